@@ -1,0 +1,7 @@
+#include "DataModuleConexao.h"
+
+TdmConexao* dmConexao()
+{
+    static TdmConexao instance;
+    return &instance;
+}
