@@ -188,6 +188,18 @@ Transaction::Transaction(Connection& connection) : connection_(connection)
         throw DbError(QStringLiteral("Não há conexão com o banco de dados."));
     Status st;
     handle_ = guarded([&] { return connection.handle()->startTransaction(&st, sizeof kTpb, kTpb); });
+    attachment_ = connection.attachmentSerial();
+}
+
+bool Transaction::attachmentAlive() const
+{
+    return connection_.isOpen() && connection_.attachmentSerial() == attachment_;
+}
+
+void Transaction::drop()
+{
+    handle_->release();
+    handle_ = nullptr;
 }
 
 Transaction::~Transaction()
@@ -204,6 +216,10 @@ void Transaction::commit()
 {
     if (!handle_)
         throw DbError(QStringLiteral("Não há transação ativa."));
+    if (!attachmentAlive()) {
+        drop();
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi fechada antes da gravação."));
+    }
     Status st;
     guarded([&] { handle_->commit(&st); });
     handle_ = nullptr;
@@ -213,6 +229,10 @@ void Transaction::rollback()
 {
     if (!handle_)
         return;
+    if (!attachmentAlive()) {
+        drop();  // the server already undid it when the attachment went away
+        return;
+    }
     Status st;
     ITransaction* h = handle_;
     handle_ = nullptr;
@@ -289,6 +309,7 @@ void Connection::attach(const ConnectionParams& params, bool create)
         throw toDbError(e);
     }
     params_ = params;
+    ++attachmentSerial_;
 }
 
 void Connection::open(const ConnectionParams& params) { attach(params, false); }
@@ -300,7 +321,9 @@ void Connection::close()
     if (!attachment_)
         return;
     current_.reset();
-    clearStatementCache();
+    cache_.clear();
+    statements_.clear();
+    ++generation_;
     Status st;
     try {
         attachment_->detach(&st);
@@ -393,6 +416,7 @@ void Connection::clearStatementCache()
     // Statements under an open cursor stay until that cursor is gone with its query.
     cache_.clear();
     std::erase_if(statements_, [](const std::unique_ptr<Prepared>& p) { return !p->busy; });
+    ++generation_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -402,6 +426,7 @@ struct Query::Impl {
     Transaction* explicitTransaction = nullptr;
     std::unique_ptr<Transaction> own;      // short transaction when none is open
     Connection::Prepared* prepared = nullptr;
+    quint64 generation = 0;                // connection's generation when `prepared` was taken
     QHash<QString, QVariant> bindings;     // lower-case name -> value
     QSet<QString> textBlobs;               // names bound with bindTextBlob
     IResultSet* cursor = nullptr;
@@ -728,19 +753,35 @@ struct Query::Impl {
         hasRow = true;
     }
 
+    void usePrepared(const QString& sql, Transaction& tr)
+    {
+        prepared = &connection.prepare(sql, tr);
+        generation = connection.generation();
+    }
+
+    // The statement taken earlier, or nullptr when the connection has freed it since.
+    Connection::Prepared* livePrepared() const
+    {
+        return prepared && generation == connection.generation() ? prepared : nullptr;
+    }
+
     void closeCursor(bool ok)
     {
         if (cursor) {
-            Status st;
-            try {
-                cursor->close(&st);
-            } catch (const FbException&) {
-                cursor->release();
+            if (Connection::Prepared* p = livePrepared()) {
+                Status st;
+                try {
+                    cursor->close(&st);
+                } catch (const FbException&) {
+                    cursor->release();
+                }
+                p->busy = false;
+            } else {
+                cursor->release();  // the attachment that owned it is gone
+                ok = false;         // and so is the transaction it ran in
             }
             cursor = nullptr;
         }
-        if (prepared)
-            prepared->busy = false;
         finishOwn(ok);
     }
 };
@@ -800,7 +841,7 @@ int Query::exec()
     Transaction& tr = d->transaction();
     try {
         return guarded([&] {
-            d->prepared = &d->connection.prepare(sql_, tr);
+            d->usePrepared(sql_, tr);
             Connection::Prepared& p = *d->prepared;
             if (p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd) {
                 // A query run through exec(): read its first row, as a singleton select.
@@ -854,7 +895,7 @@ void Query::open()
     Transaction& tr = d->transaction();
     try {
         guarded([&] {
-            d->prepared = &d->connection.prepare(sql_, tr);
+            d->usePrepared(sql_, tr);
             Connection::Prepared& p = *d->prepared;
             std::vector<unsigned char> inBuffer;
             IMessageMetadata* inMeta = d->buildInput(tr, inBuffer);
@@ -920,10 +961,10 @@ bool Query::isOpen() const { return d->cursor != nullptr; }
 
 const std::vector<ColumnInfo>& Query::columns() const
 {
-    if (!d->prepared) {
+    if (!d->livePrepared()) {
         // Prepare only to describe the result.
         Transaction& tr = d->transaction();
-        d->prepared = &d->connection.prepare(sql_, tr);
+        d->usePrepared(sql_, tr);
         if (!d->cursor)
             d->finishOwn(true);
     }

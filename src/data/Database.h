@@ -74,8 +74,14 @@ public:
     Firebird::ITransaction* handle() const { return handle_; }
 
 private:
+    // False when the connection was closed or reopened since this transaction began: its handle
+    // then belongs to an attachment that is gone and can only be dropped.
+    bool attachmentAlive() const;
+    void drop();
+
     Connection& connection_;
     Firebird::ITransaction* handle_ = nullptr;
+    quint64 attachment_ = 0;
 };
 
 struct ConnectionParams {
@@ -119,6 +125,11 @@ public:
     struct Prepared;
     Prepared& prepare(const QString& sql, Transaction& transaction);
     void clearStatementCache();
+    // Changes whenever prepared statements are freed (cache cleared, connection closed), so a
+    // query can tell that the statement it used is gone.
+    quint64 generation() const { return generation_; }
+    // Changes whenever the connection is opened anew.
+    quint64 attachmentSerial() const { return attachmentSerial_; }
 
 private:
     void attach(const ConnectionParams& params, bool create);
@@ -127,7 +138,9 @@ private:
     Firebird::IAttachment* attachment_ = nullptr;
     std::unique_ptr<Transaction> current_;
     std::vector<std::unique_ptr<Prepared>> statements_;
-    QMultiHash<QString, Prepared*> cache_;  // several copies when cursors overlap
+    QMultiHash<QString, Prepared*> cache_;
+    quint64 generation_ = 0;
+    quint64 attachmentSerial_ = 0;  // several copies when cursors overlap
 };
 
 // One statement with ":name" parameters bound by name.

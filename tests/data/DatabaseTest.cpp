@@ -263,6 +263,19 @@ TEST_F(DatabaseTest, SqlErrorCarriesTheDatabaseMessage)
     }
 }
 
+TEST_F(DatabaseTest, QueryOutlivesAReconnection)
+{
+    Query q(db.connection(), "SELECT COUNT(*) FROM tipos");
+    ASSERT_TRUE(q.first());
+    const qm::ConnectionParams params = db.connection().params();
+    db.connection().close();  // frees the statement the query used
+    db.connection().open(params);
+    q.close();
+    EXPECT_EQ(q.columns().size(), 1u);
+    ASSERT_TRUE(q.first());
+    EXPECT_EQ(q.value(0).toLongLong(), 0);
+}
+
 TEST(Connection, OpeningAMissingFileFailsWithTheDatabaseMessage)
 {
     Connection c;

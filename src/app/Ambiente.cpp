@@ -1,0 +1,7 @@
+#include "Ambiente.h"
+
+Ambiente& ambiente()
+{
+    static Ambiente instance;
+    return instance;
+}
