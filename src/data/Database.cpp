@@ -292,6 +292,8 @@ void Connection::attach(const ConnectionParams& params, bool create)
         dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        if (params.forcedWrites >= 0)
+            dpb->insertInt(&st, isc_dpb_force_write, params.forcedWrites);
         if (create) {
             dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
             dpb->insertInt(&st, isc_dpb_page_size, 8192);

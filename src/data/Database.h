@@ -89,6 +89,9 @@ struct ConnectionParams {
     QString database;
     QString user = QStringLiteral("SYSDBA");
     QString password;
+    // Synchronous writes of the database file: -1 leaves the file's setting as it is, 0 turns
+    // them off, 1 on (only the owner or SYSDBA may change it).
+    int forcedWrites = -1;
 };
 
 // One attachment. Holds the screen's transaction (the one "open on the connection") and the

@@ -161,6 +161,9 @@ void createDatabaseFromScript(const QString& folder, const QString& script, cons
         params.database = path;
         params.user = user;
         params.password = password;
+        // The schema is written without waiting for the disk at every page; synchronous writes
+        // are switched on once it is complete, as a database in use needs them.
+        params.forcedWrites = 0;
         connection.create(params);
 
         connection.startTransaction();
@@ -179,6 +182,9 @@ void createDatabaseFromScript(const QString& folder, const QString& script, cons
         }
         running.clear();
         connection.commit();
+        connection.close();
+        params.forcedWrites = 1;
+        connection.open(params);
         connection.close();
     } catch (const DbError& e) {
         discard(connection, path);

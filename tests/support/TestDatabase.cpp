@@ -21,6 +21,13 @@ QString templateDatabase()
         if (!dir.isValid())
             throw std::runtime_error("não foi possível criar a pasta temporária");
         createDatabase(dir.path());
+        // Tests need no durability: without synchronous writes a commit costs no disk flush.
+        Connection c;
+        ConnectionParams params;
+        params.database = dir.path() + QStringLiteral("/qm.fdb");
+        params.forcedWrites = 0;
+        c.open(params);
+        c.close();
         created = true;
     }
     return dir.path() + QStringLiteral("/qm.fdb");
