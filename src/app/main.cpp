@@ -1,14 +1,17 @@
-// Quelmar Almoxarifado: opens the single-machine database of the program folder and shows the
-// main window. The full start-up (configured mode, database configuration screen, login) is
-// built on this.
-#include "DataModuleConexao.h"
+// Quelmar Almoxarifado: the start-up. The single-instance check comes first (the embedded engine
+// holds qm.fdb for the process that opened it), then the connection step, then the main window,
+// whose show handler runs the rest of the start sequence.
+#include "InstanciaUnica.h"
 #include "Mensagens.h"
-#include "ProgramFolder.h"
+#include "uAbertura.h"
+#include "uPrincipal.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QLabel>
-#include <QMainWindow>
+
+#ifdef QM_SAIR_QUANDO_OCIOSO
+#include <QAbstractEventDispatcher>
+#include <cstdio>
+#endif
 
 int main(int argc, char** argv)
 {
@@ -16,21 +19,24 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quelmar Almoxarifado"));
     TraduzDialogos();
 
-    if (QFileInfo::exists(programFile(QStringLiteral("single")))) {
-        try {
-            dmConexao()->SQLCHA.open({programFile(QStringLiteral("qm.fdb"))});
-        } catch (const qm::DbError& e) {
-            MensagemErro(QStringLiteral("Não consegui encontrar o banco de dados.\r E informe a mensagem de erro:") + e.message());
-        }
-    }
+    if (!VerificaInstanciaUnica())
+        return 0;
+    if (!ConectaBancoDados())
+        return 0;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quelmar Almoxarifado"));
-    auto* status = new QLabel(dmConexao()->SQLCHA.isOpen() ? QStringLiteral("Banco de dados conectado.")
-                                                           : QStringLiteral("Sem conexão com o banco de dados."));
-    status->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(status);
-    window.resize(800, 600);
-    window.show();
+    TfPrincipal* principal = fPrincipal();
+#ifdef QM_SAIR_QUANDO_OCIOSO
+    // Start-up benchmark build only: report and end once the main window is shown and idle.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, principal, [principal] {
+        static bool feito = false;
+        if (feito || !principal->isVisible())
+            return;
+        feito = true;
+        std::fputs("ocioso\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+#endif
+    principal->showMaximized();
     return app.exec();
 }

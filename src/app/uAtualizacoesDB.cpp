@@ -1,0 +1,200 @@
+#include "uAtualizacoesDB.h"
+
+#include "Ambiente.h"
+#include "DataModuleConexao.h"
+#include "Mensagens.h"
+#include "Telas.h"
+
+#include <QDate>
+#include <QList>
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+const QString kVersao530 = QStringLiteral("5.3.0-26102016");
+
+const QString kErroGravarVersao = QStringLiteral(
+    "Não foi possível gravar o número da versão do sistema no banco de dados, tente novamente, caso o "
+    "problema persista entre em contato com o suporte técnico.\rMensagem de erro:  ");
+
+using PassoAtualizacao = bool (*)();
+
+struct Atualizacao {
+    const char* versaoBanco;
+    PassoAtualizacao passo;
+};
+
+// The upgrade each database version needs to reach the program's version. A version missing
+// here needs no schema change and is only stamped.
+const Atualizacao kAtualizacoes[] = {
+    {"5.0.0-01092015", AtualizaVersao530},
+    {"5.1.0-16102015", AtualizaVersao530},
+    {"5.1.1-04032016", AtualizaVersao530},
+    {"5.1.2-18032016", AtualizaVersao530},
+    {"5.2.0-04052016", AtualizaVersao530},
+    {"5.2.1-10052016", AtualizaVersao530},
+    {"5.2.2-13092016", AtualizaVersao530},
+};
+
+// The build date of a version: day, month and year in its last eight characters.
+std::optional<QDate> dataVersao(const QString& versao)
+{
+    const QString v = versao.trimmed();
+    const qsizetype n = v.size();
+    if (n < 8)
+        return std::nullopt;
+    const QString texto = v.mid(n - 8, 2) + u'/' + v.mid(n - 6, 2) + u'/' + v.mid(n - 4, 4);
+    const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        return std::nullopt;
+    return data;
+}
+
+QString mensagemDe(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const qm::DbError*>(&e))
+        return db->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+bool ChecaVersaoSistema()
+{
+    qm::Connection& con = dmConexao()->SQLCHA;
+    const QString versaoPrograma = ambiente().Versao;
+
+    QString versaoBanco;
+    bool temLinha = false;
+    {
+        qm::Query q(con, QStringLiteral("SELECT versao FROM versao"));
+        if (q.first()) {
+            temLinha = true;
+            versaoBanco = q.value(0).toString().trimmed();
+        }
+    }
+
+    if (!temLinha) {
+        try {
+            qm::Transaction t(con);
+            qm::Query q(t, QStringLiteral("INSERT INTO versao (versao) VALUES (:versao)"));
+            q.bind(QStringLiteral("versao"), versaoPrograma);
+            q.exec();
+            t.commit();
+        } catch (const std::exception& e) {
+            // The transaction's destructor has rolled it back.
+            MensagemAviso(kErroGravarVersao + mensagemDe(e));
+        }
+        return true;
+    }
+
+    if (versaoBanco == versaoPrograma.trimmed())
+        return true;
+
+    // A version whose date cannot be read was not written by any build of the program; it is
+    // not taken for a newer one, so the upgrade below stamps it with a readable one.
+    const std::optional<QDate> dataBanco = dataVersao(versaoBanco);
+    const std::optional<QDate> dataPrograma = dataVersao(versaoPrograma);
+    if (dataBanco && dataPrograma && *dataBanco > *dataPrograma) {
+        MensagemAviso(QStringLiteral("Você está tentando acessar o sistema com uma versão menor que a versão do "
+                                     "seu banco de dados, você precisa no mínimo da versão ")
+                      + versaoBanco + QStringLiteral(" instalada para utilizar o sistema."));
+        if (const auto& checa = rotinasSistema().ChecaAtualizacoes) {
+            try {
+                checa(QStringLiteral("Utilitarios"));
+            } catch (const std::exception&) {
+                // The program ends whatever the update check met.
+            }
+        }
+        EncerraSistema();
+        return false;
+    }
+
+    if (AtualizaBancoDados(versaoBanco))
+        MensagemInformacao(QStringLiteral("Versão atualizada com sucesso."));
+    return !SistemaEncerrando();
+}
+
+bool AtualizaBancoDados(const QString& versaoBanco)
+{
+    const QString versao = versaoBanco.trimmed();
+    for (const Atualizacao& a : kAtualizacoes) {
+        if (versao != QLatin1String(a.versaoBanco))
+            continue;
+        if (!a.passo())
+            return false;
+        return GravaVersaoBanco(ambiente().Versao);
+    }
+    GravaVersaoBanco(ambiente().Versao);
+    return false;
+}
+
+bool GravaVersaoBanco(const QString& versao)
+{
+    try {
+        qm::Query q(dmConexao()->SQLCHA, QStringLiteral("UPDATE versao SET versao= :versao"));
+        q.bind(QStringLiteral("versao"), versao);
+        q.exec();
+        return true;
+    } catch (const std::exception& e) {
+        MensagemErro(kErroGravarVersao + mensagemDe(e));
+        EncerraSistema();
+        return false;
+    }
+}
+
+bool AtualizaVersao530()
+{
+    qm::Connection& con = dmConexao()->SQLCHA;
+    try {
+        con.startTransaction();
+        con.execute(QStringLiteral("ALTER TABLE PRODUTOS_PEDIDOS ADD RECEBIDO CHAR(1) DEFAULT 'N' "));
+
+        QList<int> perfis;
+        {
+            qm::Query q(con, QStringLiteral("SELECT id_perfil FROM perfis"));
+            q.open();
+            while (q.next())
+                perfis.append(q.value(0).toInt());
+        }
+        if (const auto& insere = rotinasSistema().InsertPermissaoPerfil) {
+            for (int idPerfil : perfis) {
+                insere(idPerfil, QStringLiteral("04.12"), QStringLiteral("Pedidos de Compra->Receber Parcialmente"));
+                insere(idPerfil, QStringLiteral("05.08"), QStringLiteral("Relatórios->Impressão de Código de Barras(EAN13)"));
+            }
+        }
+
+        if (!GravaVersaoBanco(kVersao530)) {
+            // The program is ending: nothing of this attempt is kept, so the next start finds
+            // the database as it was and tries again.
+            con.rollback();
+            return false;
+        }
+        con.commit();
+
+        // The new column can be written only now that it is committed; each step commits as
+        // it runs.
+        con.execute(QStringLiteral("UPDATE PRODUTOS_PEDIDOS SET recebido = 'N'"));
+        QList<int> recebidos;
+        {
+            qm::Query q(con, QStringLiteral("SELECT id_pedido FROM pedidos WHERE situacao = 'E' "));
+            q.open();
+            while (q.next())
+                recebidos.append(q.value(0).toInt());
+        }
+        for (int idPedido : recebidos)
+            con.execute(QStringLiteral("UPDATE produtos_pedidos SET recebido = 'S' WHERE id_pedido = :id_pedido"),
+                        {{QStringLiteral("id_pedido"), idPedido}});
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            con.rollback();
+        } catch (const std::exception&) {
+        }
+        MensagemErro(QStringLiteral("Não foi possível atualizar o banco de dados para a versão ") + kVersao530
+                     + QStringLiteral(", mensagem de erro:") + mensagemDe(e));
+        return false;
+    }
+}

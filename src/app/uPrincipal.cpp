@@ -1,0 +1,579 @@
+#include "uPrincipal.h"
+
+#include "Ambiente.h"
+#include "ConfigIni.h"
+#include "Configuracoes.h"
+#include "DataModuleConexao.h"
+#include "Mensagens.h"
+#include "Telas.h"
+#include "uAtualizacoesDB.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPointer>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString kVersao = QStringLiteral("5.3.0-26102016");
+const QString kTitulo = QStringLiteral("Quelmar Almoxarifado");
+
+// Addresses used while Config.INI does not name others (section SUPORTE).
+const QString kPaginaSuportePadrao = QStringLiteral("https://www.quelmar.com.br/suporte");
+const QString kPaginaSugestoesPadrao = QStringLiteral("https://www.quelmar.com.br/sugestoes");
+
+const char* const kPropTela = "tela";
+const char* const kPropArgumento = "argumento";
+const char* const kPropCodigo = "codigo";
+
+const QString kSqlVerificacao = QStringLiteral("SELECT codigo FROM fornecedores WHERE id_fornecedor = -1;");
+
+// One entry of the menu: an item that opens `tela`, or a submenu (`submenu`, or any entry with
+// `itens`). The report groups are submenus whose entries the reports add.
+struct ItemMenu {
+    const char* nome;
+    const char* titulo;
+    const char* codigo = nullptr;
+    const char* tela = nullptr;
+    const char* argumento = nullptr;
+    bool submenu = false;
+    std::vector<ItemMenu> itens = {};
+};
+
+const std::vector<ItemMenu>& estruturaMenu()
+{
+    static const std::vector<ItemMenu> menu = {
+        {.nome = "mCadastros", .titulo = "Cadastros", .codigo = "01", .submenu = true, .itens = {
+            {.nome = "mGruposFornecedores", .titulo = "Grupos de Fornecedores", .codigo = "01.01", .tela = "TfManutGruposFornecedores"},
+            {.nome = "mFornecedores", .titulo = "Fornecedores", .codigo = "01.02", .tela = "TfManutFornecedores", .argumento = "Manutencao"},
+            {.nome = "mLocais", .titulo = "Locais", .codigo = "01.03", .tela = "TfManutLocais"},
+            {.nome = "mDepartamentos", .titulo = "Departamentos", .codigo = "01.04", .tela = "TfManutDepartamentos"},
+            {.nome = "mEstoques", .titulo = "Estoques", .codigo = "01.05", .tela = "TfManutEstoques"},
+            {.nome = "mRequisitantes", .titulo = "Requisitantes", .codigo = "01.06", .tela = "TfManutRequisitantes", .argumento = "Manutencao"},
+            {.nome = "mGruposProdutos", .titulo = "Grupos de Produtos", .codigo = "01.07", .tela = "TfManutGruposProdutos"},
+            {.nome = "mSubgruposProdutos", .titulo = "Subgrupos de Produtos", .codigo = "01.08", .tela = "TfManutSubgruposProdutos"},
+            {.nome = "mProdutos", .titulo = "Produtos", .codigo = "01.09", .tela = "TfManutProdutos", .argumento = "Manutencao"},
+            {.nome = "mAplicacoes", .titulo = "Aplicações", .codigo = "01.10", .tela = "TfManutAplicacoes"},
+        }},
+        {.nome = "mMovimentacaoEstoque", .titulo = "Movimentação de Estoque", .codigo = "02", .submenu = true, .itens = {
+            {.nome = "mEntradaEstoque", .titulo = "Entrada no Estoque", .codigo = "02.01", .tela = "TfEntradaEstoque"},
+            {.nome = "mSaidaEstoque", .titulo = "Saída do Estoque", .codigo = "02.02", .tela = "TfSaidaEstoque"},
+            {.nome = "mDevolucao", .titulo = "Devolução de Produtos Não Consumíveis", .codigo = "02.03", .tela = "TfManutDevolucoes"},
+            {.nome = "mSaidaDefinitiva", .titulo = "Saída Definitiva de Produtos Não Consumíveis", .codigo = "02.04", .tela = "TfSaidaDefinitivaEstoque"},
+            {.nome = "mExcluirReverter", .titulo = "Excluir/Reverter uma Movimentação de Estoque", .codigo = "02.05", .tela = "TfExcluirMovimentacoesEstoques"},
+            {.nome = "mTransferenciaEstoques", .titulo = "Transferência Entre Estoques", .codigo = "02.06", .tela = "TfTransferenciaEstoques"},
+        }},
+        {.nome = "mRequisicoes", .titulo = "Requisições", .codigo = "03", .tela = "TfManutRequisicoes"},
+        {.nome = "mPedidosCompra", .titulo = "Pedidos de Compra", .codigo = "04", .tela = "TfManutPedidos"},
+        {.nome = "mRelatorios", .titulo = "Relatórios", .codigo = "05", .submenu = true, .itens = {
+            {.nome = "mRelItensEstoque", .titulo = "Itens nos Estoques", .codigo = "05.01", .submenu = true},
+            {.nome = "mRelItensAbaixo", .titulo = "Itens Abaixo do Estoque Mínimo", .codigo = "05.02", .submenu = true},
+            {.nome = "mRelMovimentacaoEstoque", .titulo = "Movimentações de Estoque", .codigo = "05.03", .submenu = true},
+            {.nome = "mRelDevolucoes", .titulo = "Devoluções em Atraso", .codigo = "05.04", .submenu = true},
+            {.nome = "mRelRequisicoes", .titulo = "Requisições", .codigo = "05.05", .submenu = true},
+            {.nome = "mRelPedidos", .titulo = "Pedidos de Compra", .codigo = "05.06", .submenu = true},
+            {.nome = "mRelProdutos", .titulo = "Produtos", .codigo = "05.07", .submenu = true},
+            {.nome = "mRelImpressaoCodigoBarras", .titulo = "Impressão de Código de Barras(EAN13)", .codigo = "05.08", .tela = "TfEtiquetasCodigoBarras"},
+        }},
+        {.nome = "mUtilitarios", .titulo = "Utilitários", .codigo = "06", .submenu = true, .itens = {
+            {.nome = "mBackup", .titulo = "Backup", .codigo = "06.01", .tela = "TfBackup"},
+            {.nome = "mRestauraBackup", .titulo = "Restaurar Backup", .codigo = "06.02", .tela = "TfRestauraBackup"},
+            {.nome = "mConfigCasasDecimais", .titulo = "Configurações de Casas Decimais", .codigo = "06.03", .tela = "TfConfiguracoesCasasDecimais"},
+            {.nome = "mUsuarios", .titulo = "Usuários", .codigo = "06.04", .submenu = true, .itens = {
+                {.nome = "mPerfis", .titulo = "Perfis de Usuários", .codigo = "06.04.01", .tela = "TfManutPerfis"},
+                {.nome = "mCadastroUsuarios", .titulo = "Cadastro de Usuários", .codigo = "06.04.02", .tela = "TfManutUsuarios", .argumento = "Manutencao"},
+                {.nome = "mConfigLogin", .titulo = "Configurações de Login de Usuários", .codigo = "06.04.03", .tela = "TfConfiguracoesLogin"},
+                {.nome = "mConsultaLog", .titulo = "Consulta de Log de Usuários", .codigo = "06.04.04", .tela = "TfConsultaLogsUsuarios"},
+                {.nome = "mDefinePermissoes", .titulo = "Define as Permissões dos Perfis de Usuários", .codigo = "06.04.05", .tela = "TfManutPermissoes"},
+            }},
+            {.nome = "mConfigCabecalho", .titulo = "Configuração do Cabeçalho dos Relatórios", .codigo = "06.05", .tela = "TfCabecalhoRelatorios"},
+            {.nome = "mConfigTelaPrincipal", .titulo = "Configurações da Tela Principal", .codigo = "06.06", .tela = "TfConfiguracoesTelaPrincipal"},
+            {.nome = "mConfigMovimentacaoEstoque", .titulo = "Configurações de Movimentações de Estoques", .codigo = "06.07", .tela = "TfConfiguracoesMovEstoque"},
+            {.nome = "mConfigRequisicoes", .titulo = "Configurações de Requisições", .codigo = "06.08", .tela = "TfConfiguracoesRequisicoes"},
+            {.nome = "mConfigPediCompra", .titulo = "Configurações de Pedidos de Compra", .codigo = "06.09", .tela = "TfConfiguracoesPedidos"},
+        }},
+    };
+    return menu;
+}
+
+QString texto(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+QString mensagemDe(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const qm::DbError*>(&e))
+        return db->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+QString leSuporte(const QString& chave, const QString& padrao)
+{
+    const QString arquivo = arquivoConfigIni();
+    if (arquivo.isEmpty())
+        return padrao;
+    QSettings ini(arquivo, QSettings::IniFormat);
+    const QString valor = ini.value(QStringLiteral("SUPORTE/") + chave).toString().trimmed();
+    return valor.isEmpty() ? padrao : valor;
+}
+
+QString comVersao(const QString& endereco)
+{
+    QUrl url(endereco);
+    QUrlQuery consulta(url);
+    consulta.addQueryItem(QStringLiteral("versao"), ambiente().Versao);
+    url.setQuery(consulta);
+    return url.toString();
+}
+
+// The actions of a menu tree, submenus included, depth first.
+void coletaAcoes(const QList<QAction*>& acoes, QList<QAction*>& saida)
+{
+    for (QAction* a : acoes) {
+        if (a->isSeparator())
+            continue;
+        saida.append(a);
+        if (QMenu* sub = a->menu())
+            coletaAcoes(sub->actions(), saida);
+    }
+}
+
+QPointer<TfPrincipal> principal;
+
+} // namespace
+
+TfPrincipal::TfPrincipal(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("fPrincipal"));
+    setWindowTitle(kTitulo);
+    FormCreate();
+
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("pnlArea"));
+    setCentralWidget(area);
+    // Placed by the settings' margins, not by a layout.
+    Imagem = new QLabel(area);
+    Imagem->setObjectName(QStringLiteral("Imagem"));
+    Imagem->setScaledContents(true);
+    Imagem->hide();
+
+    criaMenu();
+    criaBarraFerramentas();
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    auto* contato = new QLabel(QStringLiteral("Suporte técnico: ") + leSuporte(QStringLiteral("PAGINA_SUPORTE"), kPaginaSuportePadrao),
+                               statusBar());
+    contato->setObjectName(QStringLiteral("lbSuporte"));
+    statusBar()->addWidget(contato, 1);
+
+    TimerConexao = new QTimer(this);
+    TimerConexao->setObjectName(QStringLiteral("TimerConexao"));
+    TimerConexao->setInterval(5000);
+    connect(TimerConexao, &QTimer::timeout, this, &TfPrincipal::TimerConexaoTimer);
+
+    connect(&registroTelas(), &RegistroTelas::alterado, this, &TfPrincipal::AtualizaItensMenu);
+    AtualizaItensMenu();
+
+    resize(1024, 700);
+    setWindowState(Qt::WindowMaximized);
+}
+
+TfPrincipal::~TfPrincipal() = default;
+
+void TfPrincipal::FormCreate()
+{
+    TraduzDialogos();
+}
+
+void TfPrincipal::criaMenu()
+{
+    QMenuBar* barra = menuBar();
+    barra->setObjectName(QStringLiteral("MainMenu1"));
+
+    // Entries of the menu bar itself are made here; those of a submenu through the two public
+    // routines the other subsystems use as well.
+    const std::function<void(const std::vector<ItemMenu>&, QMenu*)> adiciona =
+        [&](const std::vector<ItemMenu>& itens, QMenu* pai) {
+            for (const ItemMenu& item : itens) {
+                const QString nome = texto(item.nome);
+                const QString titulo = texto(item.titulo);
+                const QString codigo = texto(item.codigo);
+                if (item.submenu || !item.itens.empty()) {
+                    QMenu* sub = nullptr;
+                    if (pai) {
+                        sub = AdicionaSubmenu(pai, nome, titulo, codigo);
+                    } else {
+                        sub = barra->addMenu(titulo);
+                        sub->setObjectName(nome);
+                        sub->menuAction()->setObjectName(nome);
+                        sub->menuAction()->setProperty(kPropCodigo, codigo);
+                    }
+                    adiciona(item.itens, sub);
+                } else if (pai) {
+                    AdicionaItemMenu(pai, nome, titulo, texto(item.tela), texto(item.argumento), codigo);
+                } else {
+                    QAction* a = barra->addAction(titulo);
+                    a->setObjectName(nome);
+                    a->setProperty(kPropTela, texto(item.tela));
+                    a->setProperty(kPropArgumento, texto(item.argumento));
+                    a->setProperty(kPropCodigo, codigo);
+                    connect(a, &QAction::triggered, this, &TfPrincipal::abreTelaDoItem);
+                }
+            }
+        };
+    adiciona(estruturaMenu(), nullptr);
+
+    QMenu* utilitarios = barra->findChild<QMenu*>(QStringLiteral("mUtilitarios"));
+    QAction* atualizacoes = utilitarios->addAction(QStringLiteral("Atualizações/Upgrade do Sistema"));
+    atualizacoes->setObjectName(QStringLiteral("mAtualizacoes"));
+    connect(atualizacoes, &QAction::triggered, this, &TfPrincipal::mAtualizacoesClick);
+    // The update check may be put in place after the window exists.
+    connect(utilitarios, &QMenu::aboutToShow, this, &TfPrincipal::AtualizaItensMenu);
+
+    QAction* saida = barra->addAction(QStringLiteral("Saída"));
+    saida->setObjectName(QStringLiteral("mSaida"));
+    connect(saida, &QAction::triggered, this, &TfPrincipal::mSaidaClick);
+}
+
+QMenu* TfPrincipal::AdicionaSubmenu(QMenu* menu, const QString& nome, const QString& titulo, const QString& codigo)
+{
+    QMenu* sub = menu->addMenu(titulo);
+    sub->setObjectName(nome);
+    sub->menuAction()->setObjectName(nome);
+    if (!codigo.isEmpty())
+        sub->menuAction()->setProperty(kPropCodigo, codigo);
+    sub->menuAction()->setEnabled(false);  // until it has entries
+    return sub;
+}
+
+QAction* TfPrincipal::AdicionaItemMenu(QMenu* menu, const QString& nome, const QString& titulo, const QString& tela,
+                                       const QString& argumento, const QString& codigo)
+{
+    QAction* a = menu->addAction(titulo);
+    a->setObjectName(nome);
+    a->setProperty(kPropTela, tela);
+    a->setProperty(kPropArgumento, argumento);
+    if (!codigo.isEmpty())
+        a->setProperty(kPropCodigo, codigo);
+    a->setEnabled(registroTelas().existe(tela));
+    connect(a, &QAction::triggered, this, &TfPrincipal::abreTelaDoItem);
+    if (menu->actions().size() == 1)
+        menu->menuAction()->setEnabled(true);
+    return a;
+}
+
+void TfPrincipal::criaBarraFerramentas()
+{
+    ToolBarPrincipal = new QToolBar(this);
+    ToolBarPrincipal->setObjectName(QStringLiteral("ToolBarPrincipal"));
+    ToolBarPrincipal->setWindowTitle(kTitulo);
+    ToolBarPrincipal->setMovable(false);
+    ToolBarPrincipal->setIconSize(QSize(32, 32));
+    ToolBarPrincipal->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(Qt::TopToolBarArea, ToolBarPrincipal);
+
+    struct Botao {
+        const char* nome;
+        const char* titulo;
+        QStyle::StandardPixmap figura;
+        void (TfPrincipal::*clique)();
+        const char* tela;
+        const char* argumento;
+        const char* codigo;
+    };
+    const Botao botoes[] = {
+        {"ToolButton1", "Produtos", QStyle::SP_FileDialogDetailedView, &TfPrincipal::ToolButton1Click, "TfManutProdutos", "Manutencao", "01.09"},
+        {"ToolButton3", "Requisições", QStyle::SP_FileDialogContentsView, &TfPrincipal::ToolButton3Click, "TfManutRequisicoes", nullptr, "03"},
+        {"ToolButton5", "Pedidos de Compra", QStyle::SP_DialogSaveButton, &TfPrincipal::ToolButton5Click, "TfManutPedidos", nullptr, "04"},
+        {"ToolButton7", "Saída", QStyle::SP_ArrowRight, &TfPrincipal::ToolButton7Click, "TfSaidaEstoque", nullptr, "02.02"},
+        {"ToolButton9", "Suporte", QStyle::SP_DialogHelpButton, &TfPrincipal::ToolButton9Click, nullptr, nullptr, nullptr},
+        {"ToolButton11", "Sugestões", QStyle::SP_MessageBoxInformation, &TfPrincipal::ToolButton11Click, nullptr, nullptr, nullptr},
+        {"ToolButton13", "Saída", QStyle::SP_DialogCloseButton, &TfPrincipal::ToolButton13Click, nullptr, nullptr, nullptr},
+    };
+    bool primeiro = true;
+    for (const Botao& b : botoes) {
+        if (!primeiro)
+            ToolBarPrincipal->addSeparator();
+        primeiro = false;
+        QAction* a = ToolBarPrincipal->addAction(style()->standardIcon(b.figura), texto(b.titulo));
+        a->setObjectName(texto(b.nome));
+        if (b.tela) {
+            a->setProperty(kPropTela, texto(b.tela));
+            a->setProperty(kPropArgumento, texto(b.argumento));
+            a->setProperty(kPropCodigo, texto(b.codigo));
+        }
+        connect(a, &QAction::triggered, this, b.clique);
+        if (QWidget* w = ToolBarPrincipal->widgetForAction(a)) {
+            w->setObjectName(texto(b.nome));
+            w->setFixedSize(115, 52);
+        }
+    }
+}
+
+void TfPrincipal::AtualizaItensMenu()
+{
+    const RegistroTelas& registro = registroTelas();
+    for (QAction* a : findChildren<QAction*>()) {
+        const QVariant tela = a->property(kPropTela);
+        if (tela.isValid())
+            a->setEnabled(registro.existe(tela.toString()));
+    }
+    for (QMenu* m : findChildren<QMenu*>())
+        m->menuAction()->setEnabled(!m->actions().isEmpty());
+    if (auto* atualizacoes = findChild<QAction*>(QStringLiteral("mAtualizacoes")))
+        atualizacoes->setEnabled(bool(rotinasSistema().ChecaAtualizacoes));
+}
+
+void TfPrincipal::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (formShowExecutado_)
+        return;
+    formShowExecutado_ = true;
+    // Before the window is drawn: a login refused or an older program ends the run without
+    // showing anything of it.
+    FormShow();
+}
+
+void TfPrincipal::FormShow()
+{
+    Ambiente& amb = ambiente();
+    amb.AMB_IdUsuario = 0;
+    amb.AMB_IdPerfilUsuario = 0;
+    amb.Versao = kVersao;
+
+    setWindowTitle(kTitulo + QStringLiteral(" - Versão:") + amb.Versao);
+    AtualizaItensMenu();
+
+    // The update check never blocks the start.
+    try {
+        GetMostrarNovasVersoes();
+        if (const auto& checa = rotinasSistema().ChecaAtualizacoes)
+            checa(QStringLiteral("Inicializacao"));
+    } catch (...) {
+    }
+
+    try {
+        if (!ChecaVersaoSistema())
+            return;
+        CarregaConfiguracoes();
+        MostrarImagemTelaPrincipal();
+    } catch (const std::exception& e) {
+        // Without its settings the program cannot tell whether a login is required; it does not
+        // run on guesses.
+        MensagemErro(QStringLiteral("Não foi possível ler as configurações do sistema no banco de dados, o sistema "
+                                    "será fechado.\rMensagem de erro: ")
+                     + mensagemDe(e));
+        EncerraSistema();
+        return;
+    }
+
+    const bool exigeLogin = amb.AMB_Login == QLatin1String("S");
+    const auto& login = rotinasSistema().Login;
+    bool logado = false;
+    if (exigeLogin && login) {
+        try {
+            logado = login();
+        } catch (const std::exception& e) {
+            MensagemErro(mensagemDe(e));
+            logado = false;
+        }
+    }
+    // Until the login screen is part of the program there is nobody to ask: the program runs as
+    // with login switched off.
+    if (logado || !exigeLogin || !login)
+        TimerConexao->start();
+    else
+        EncerraSistema();
+}
+
+void TfPrincipal::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Queued: the self-service screen is modal, and its event loop must not run inside the
+    // activation's own handling.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(this, &TfPrincipal::FormActivate, Qt::QueuedConnection);
+}
+
+void TfPrincipal::FormActivate()
+{
+    const Ambiente& amb = ambiente();
+    if (amb.TipoUsuario != QLatin1String("R") || ativando_)
+        return;
+    // The self-service screen is modal; closing it re-activates this window and opens it again,
+    // which is how a requester user stays in it until its own "Fechar" ends the program.
+    ativando_ = true;
+    abreTela(QStringLiteral("TfManutReqRequisitantes"), QString::number(amb.IdRequisitante));
+    ativando_ = false;
+}
+
+void TfPrincipal::SetaPermissoesMenu()
+{
+    const Ambiente& amb = ambiente();
+    if (amb.AMB_Login == QLatin1String("N") || amb.AMB_IdPerfilUsuario == 1)
+        return;
+    const auto& temPermissao = rotinasSistema().TemPermissao;
+    if (!temPermissao)
+        return;
+    QList<QAction*> acoes;
+    coletaAcoes(menuBar()->actions(), acoes);
+    for (QAction* a : acoes) {
+        const QString codigo = a->property(kPropCodigo).toString();
+        if (!codigo.isEmpty())
+            a->setVisible(temPermissao(codigo, false));
+    }
+}
+
+void TfPrincipal::MostrarImagemTelaPrincipal()
+{
+    qm::Query q(dmConexao()->SQLCHA, QStringLiteral("SELECT * FROM configuracoes_tela_principal"));
+    if (!q.first() || q.value(QStringLiteral("MOSTRAR_IMAGEM")).toString() != QLatin1String("S")) {
+        Imagem->hide();
+        return;
+    }
+    Imagem->setGeometry(q.value(QStringLiteral("MARGEM_ESQUERDA")).toInt(),
+                        q.value(QStringLiteral("MARGEM_SUPERIOR")).toInt(),
+                        q.value(QStringLiteral("LARGURA_IMAGEM")).toInt(),
+                        q.value(QStringLiteral("ALTURA_IMAGEM")).toInt());
+    QPixmap figura;
+    if (figura.loadFromData(q.value(QStringLiteral("IMAGEM")).toByteArray()))
+        Imagem->setPixmap(figura);
+    else
+        Imagem->clear();
+    Imagem->show();
+}
+
+void TfPrincipal::TimerConexaoTimer()
+{
+    qm::Connection& con = dmConexao()->SQLCHA;
+    try {
+        qm::Query q(con, kSqlVerificacao);
+        q.open();
+        q.close();
+        return;
+    } catch (const std::exception&) {
+    }
+    const qm::ConnectionParams parametros = con.params();
+    con.close();
+    try {
+        con.open(parametros);
+    } catch (const std::exception&) {
+        // The next tick tries again.
+    }
+}
+
+QString TfPrincipal::EnderecoSuporte() const
+{
+    return comVersao(leSuporte(QStringLiteral("PAGINA_SUPORTE"), kPaginaSuportePadrao));
+}
+
+QString TfPrincipal::EnderecoSugestoes() const
+{
+    return comVersao(leSuporte(QStringLiteral("PAGINA_SUGESTOES"), kPaginaSugestoesPadrao));
+}
+
+void TfPrincipal::abreTela(const QString& tela, const QString& argumento)
+{
+    try {
+        registroTelas().abre(tela, argumento);
+    } catch (const std::exception& e) {
+        MensagemErro(mensagemDe(e));
+    }
+}
+
+void TfPrincipal::abreTelaDoItem()
+{
+    auto* a = qobject_cast<QAction*>(sender());
+    if (!a)
+        return;
+    abreTela(a->property(kPropTela).toString(), a->property(kPropArgumento).toString());
+}
+
+void TfPrincipal::abreTelaComPermissao(const QString& codigo, const QString& tela, const QString& argumento)
+{
+    // The buttons are never hidden; they ask when pressed, and the check shows its own refusal.
+    if (const auto& temPermissao = rotinasSistema().TemPermissao) {
+        bool permitido = false;
+        try {
+            permitido = temPermissao(codigo, true);
+        } catch (const std::exception& e) {
+            MensagemErro(mensagemDe(e));
+        }
+        if (!permitido)
+            return;
+    }
+    abreTela(tela, argumento);
+}
+
+void TfPrincipal::botaoDeTela(const QString& nome)
+{
+    const auto* a = ToolBarPrincipal->findChild<QAction*>(nome);
+    if (a)
+        abreTelaComPermissao(a->property(kPropCodigo).toString(), a->property(kPropTela).toString(),
+                             a->property(kPropArgumento).toString());
+}
+
+void TfPrincipal::ToolButton1Click() { botaoDeTela(QStringLiteral("ToolButton1")); }
+
+void TfPrincipal::ToolButton3Click() { botaoDeTela(QStringLiteral("ToolButton3")); }
+
+void TfPrincipal::ToolButton5Click() { botaoDeTela(QStringLiteral("ToolButton5")); }
+
+void TfPrincipal::ToolButton7Click() { botaoDeTela(QStringLiteral("ToolButton7")); }
+
+void TfPrincipal::ToolButton9Click() { QDesktopServices::openUrl(QUrl(EnderecoSuporte())); }
+
+void TfPrincipal::ToolButton11Click() { QDesktopServices::openUrl(QUrl(EnderecoSugestoes())); }
+
+void TfPrincipal::ToolButton13Click() { saida(); }
+
+void TfPrincipal::mSaidaClick() { saida(); }
+
+void TfPrincipal::mAtualizacoesClick()
+{
+    if (const auto& checa = rotinasSistema().ChecaAtualizacoes) {
+        try {
+            checa(QStringLiteral("Utilitarios"));
+        } catch (const std::exception& e) {
+            MensagemErro(mensagemDe(e));
+        }
+    }
+}
+
+void TfPrincipal::saida()
+{
+    if (const auto& geraLog = rotinasSistema().GeraLog) {
+        try {
+            geraLog(QStringLiteral("Saiu do sistema."));
+        } catch (const std::exception&) {
+            // A log that cannot be written (a lost connection) must not keep the user in.
+        }
+    }
+    EncerraSistema();
+}
+
+TfPrincipal* fPrincipal()
+{
+    if (!principal) {
+        principal = new TfPrincipal;
+        // Gone with the event loop, before the connection and the application are.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { delete principal.data(); });
+    }
+    return principal.data();
+}

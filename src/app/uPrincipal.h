@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+// The application's frame: the menu, the toolbar, the optional picture and the status bar. It
+// runs the start sequence once the database is connected (update check, schema version, settings,
+// picture, login), keeps the connection alive and opens every other screen modally.
+//
+// The environment fields it sets and the other screens read live in Ambiente.h (ambiente()), so
+// data modules reach them without a window. The screens and the routines of other subsystems are
+// reached through Telas.h: a menu item or toolbar button is enabled only while its screen is
+// registered there.
+//
+// Every menu item and toolbar button is a QAction named after its component (mCadastros,
+// mProdutos, ToolButton1, ...) with the properties "tela" (the screen it opens), "argumento" (the
+// `Operacao` it passes) and, where a permission governs it, "codigo". A submenu's QMenu carries
+// the same name as its QAction.
+class TfPrincipal : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TfPrincipal(QWidget* parent = nullptr);
+    ~TfPrincipal() override;
+
+    // On creation: the Brazilian date and number formats and the Portuguese dialogs.
+    void FormCreate();
+    // The start sequence; runs once, when the window is first shown.
+    void FormShow();
+    // Every time the window becomes active: a requester user gets the self-service screen.
+    void FormActivate();
+
+    // Hides the menu items the logged-in user's profile does not grant (called by the login).
+    // Nothing changes without login or for the administrator profile; items without a code and
+    // the toolbar stay as they are.
+    void SetaPermissoesMenu();
+    // Shows or hides the picture by the row of configuracoes_tela_principal.
+    void MostrarImagemTelaPrincipal();
+    // The connection watchdog's tick: a statement on the shared connection, and on failure a
+    // new connection with the same parameters (a failure of that is left to the next tick).
+    void TimerConexaoTimer();
+
+    // Enables each menu item and toolbar button whose screen is registered, and disables the
+    // others; a submenu is enabled while it has items. Runs whenever the registry changes.
+    void AtualizaItensMenu();
+
+    // For the subsystems that add entries under a menu (the reports under their groups): a new
+    // submenu or a new item that opens `tela` with `argumento`.
+    QMenu* AdicionaSubmenu(QMenu* menu, const QString& nome, const QString& titulo, const QString& codigo = {});
+    QAction* AdicionaItemMenu(QMenu* menu, const QString& nome, const QString& titulo, const QString& tela,
+                              const QString& argumento = {}, const QString& codigo = {});
+
+    // The support and suggestion pages (Config.INI, section SUPORTE, keys PAGINA_SUPORTE and
+    // PAGINA_SUGESTOES, with defaults of their own), with the program's version as parameter
+    // "versao".
+    QString EnderecoSuporte() const;
+    QString EnderecoSugestoes() const;
+
+    // Toolbar handlers, in the order of the buttons.
+    void ToolButton1Click();   // Produtos
+    void ToolButton3Click();   // Requisições
+    void ToolButton5Click();   // Pedidos de Compra
+    void ToolButton7Click();   // Saída (stock exit)
+    void ToolButton9Click();   // Suporte
+    void ToolButton11Click();  // Sugestões
+    void ToolButton13Click();  // Saída (leave the program)
+    // "Saída" of the menu: logs the exit and ends the program.
+    void mSaidaClick();
+    // "Atualizações/Upgrade do Sistema".
+    void mAtualizacoesClick();
+
+    QToolBar* ToolBarPrincipal = nullptr;
+    QLabel* Imagem = nullptr;
+    QTimer* TimerConexao = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void criaMenu();
+    void criaBarraFerramentas();
+    void abreTelaDoItem();
+    void abreTela(const QString& tela, const QString& argumento);
+    void abreTelaComPermissao(const QString& codigo, const QString& tela, const QString& argumento);
+    void botaoDeTela(const QString& nome);
+    void saida();
+
+    bool formShowExecutado_ = false;
+    bool ativando_ = false;
+};
+
+// The program's main window, created on first use and kept until the event loop ends.
+TfPrincipal* fPrincipal();
