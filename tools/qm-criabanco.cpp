@@ -5,7 +5,7 @@
 // Exit status: 0 created, 1 refused or failed (message on stderr), 2 wrong use.
 
 #include "Database.h"
-#include "DatabaseCreation.h"
+#include "Seguranca.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
 
     const QString folder = QString::fromLocal8Bit(argv[1]);
     try {
-        qm::createDatabase(folder);
+        CriaBancoDados(folder);
     } catch (const qm::DbError& e) {
         printLine(stderr, e.message());
         return 1;

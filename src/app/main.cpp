@@ -1,8 +1,10 @@
 // Quelmar Almoxarifado: the start-up. The single-instance check comes first (the embedded engine
 // holds qm.fdb for the process that opened it), then the connection step, then the main window,
 // whose show handler runs the rest of the start sequence.
+#include "Cadastros.h"
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
+#include "Seguranca.h"
 #include "uAbertura.h"
 #include "uPrincipal.h"
 
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelmar Almoxarifado"));
     TraduzDialogos();
+    RegistraRotinasSeguranca();
+    RegistraTelasCadastros();
 
     if (!VerificaInstanciaUnica())
         return 0;

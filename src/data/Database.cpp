@@ -254,6 +254,13 @@ struct Connection::Prepared {
     IMessageMetadata* inMeta = nullptr;
     IMessageMetadata* outMeta = nullptr;
     std::vector<ColumnInfo> columns;
+    // Where each result column lies in the output message, read once so fetching a row makes
+    // no call into the client library per value.
+    struct Slot {
+        unsigned type, length, charset, offset, nullOffset;
+        int scale;
+    };
+    std::vector<Slot> outSlots;
     unsigned type = 0;
     bool busy = false;        // an open cursor uses it; another user must prepare its own copy
     bool cached = false;
@@ -395,6 +402,8 @@ Connection::Prepared& Connection::prepare(const QString& sql, Transaction& trans
             const int scale = p->outMeta->getScale(&st, i);
             const unsigned charset = p->outMeta->getCharSet(&st, i);
             c.type = fieldTypeOf(type, scale, p->outMeta->getSubType(&st, i), charset);
+            p->outSlots.push_back({type, p->outMeta->getLength(&st, i), charset, p->outMeta->getOffset(&st, i),
+                                p->outMeta->getNullOffset(&st, i), scale});
             c.scale = scale < 0 ? -scale : 0;
             if (type == SQL_TEXT || type == SQL_VARYING) {
                 const unsigned length = p->outMeta->getLength(&st, i);
@@ -652,14 +661,15 @@ struct Query::Impl {
 
     QVariant decode(unsigned index, Transaction& tr)
     {
-        Status st;
-        IMessageMetadata* meta = prepared->outMeta;
+        const Connection::Prepared::Slot& slot = prepared->outSlots[index];
         const unsigned char* base = outBuffer.data();
-        if (*reinterpret_cast<const short*>(base + meta->getNullOffset(&st, index)))
+        short nullFlag;
+        std::memcpy(&nullFlag, base + slot.nullOffset, sizeof nullFlag);
+        if (nullFlag)
             return {};
-        const unsigned char* p = base + meta->getOffset(&st, index);
-        const unsigned type = meta->getType(&st, index) & ~1u;
-        const int scale = meta->getScale(&st, index);
+        const unsigned char* p = base + slot.offset;
+        const unsigned type = slot.type;
+        const int scale = slot.scale;
         switch (type) {
         case SQL_SHORT: {
             short x;
@@ -704,8 +714,8 @@ struct Query::Impl {
             return QDateTime(decodeDate(x.timestamp_date), decodeTime(x.timestamp_time));
         }
         case SQL_TEXT: {
-            const unsigned length = meta->getLength(&st, index);
-            const unsigned charset = meta->getCharSet(&st, index);
+            const unsigned length = slot.length;
+            const unsigned charset = slot.charset;
             if (charset == kCharsetOctets)
                 return QByteArray(reinterpret_cast<const char*>(p), int(length));
             QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), int(length));
@@ -718,7 +728,7 @@ struct Query::Impl {
             unsigned short len;
             std::memcpy(&len, p, sizeof len);
             const char* data = reinterpret_cast<const char*>(p + sizeof len);
-            if (meta->getCharSet(&st, index) == kCharsetOctets)
+            if (slot.charset == kCharsetOctets)
                 return QByteArray(data, len);
             return QString::fromUtf8(data, len);
         }
@@ -726,6 +736,7 @@ struct Query::Impl {
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof id);
             QByteArray data;
+            Status st;
             IBlob* blob = connection.handle()->openBlob(&st, tr.handle(), &id, 0, nullptr);
             char chunk[32768];
             for (;;) {

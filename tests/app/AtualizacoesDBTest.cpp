@@ -52,7 +52,7 @@ protected:
             // What the real routine does: a row written inside the upgrade's transaction.
             db.connection().execute("INSERT INTO permissoes_perfis (id_permissao_perfil, id_perfil, codigo_modulo, modulo) "
                                     "VALUES (:id, :perfil, :codigo, :modulo)",
-                                    {{"id", int(permissoes.size())}, {"perfil", perfil}, {"codigo", codigo}, {"modulo", modulo}});
+                                    {{"id", 1000 + int(permissoes.size())}, {"perfil", perfil}, {"codigo", codigo}, {"modulo", modulo}});
         };
     }
     void TearDown() override
@@ -134,7 +134,7 @@ TEST_F(AtualizacoesDBTest, Version522IsUpgradedTo530)
         {7, "05.08", "Relatórios->Impressão de Código de Barras(EAN13)"},
     };
     EXPECT_EQ(permissoes, esperadas);
-    EXPECT_EQ(db.openAnother()->execute("UPDATE permissoes_perfis SET modulo = modulo"), 4);
+    EXPECT_EQ(db.openAnother()->execute("UPDATE permissoes_perfis SET modulo = modulo WHERE id_permissao_perfil > 1000"), 4);
     EXPECT_EQ(encerramentos, 0);
     EXPECT_TRUE(atualizacoes.isEmpty());
 }

@@ -102,10 +102,11 @@ TEST_F(NewDatabase, StartsWithTheInstallationValues)
         // Only the administrator profile, with key 1, and its counter so the next profile gets 2.
         {"SELECT COUNT(*) FROM perfis", 1},
         {"SELECT descricao FROM perfis WHERE id_perfil = 1", "ADMINISTRADORES"},
-        {"SELECT COUNT(*) FROM controle", 1},
         {"SELECT valor FROM controle WHERE campo = 'ID_PERFIL'", 1},
-        // The administrator's permission rows are not part of the creation.
-        {"SELECT COUNT(*) FROM permissoes_perfis", 0},
+        // The administrator profile holds the whole permission catalogue, keys from its counter.
+        {"SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = 1", 106},
+        {"SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'", 106},
+        {"SELECT COUNT(*) FROM controle", 2},
         {"SELECT COUNT(*) FROM usuarios", 0},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
 #include "DataModuleConexao.h"
-#include "DatabaseCreation.h"
+#include "Seguranca.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ QString templateDatabase()
     if (!created) {
         if (!dir.isValid())
             throw std::runtime_error("não foi possível criar a pasta temporária");
-        createDatabase(dir.path());
+        CriaBancoDados(dir.path());
         // Tests need no durability: without synchronous writes a commit costs no disk flush.
         Connection c;
         ConnectionParams params;

@@ -1,0 +1,14 @@
+#pragma once
+
+// The registers' screens the main window opens from its "Cadastros" menu.
+
+#include <QString>
+
+class TfManutCadastro;
+
+// Puts every register's list screen in registroTelas(), so its menu item is enabled. Called once
+// by main() before the main window is shown.
+void RegistraTelasCadastros();
+
+// Opens a list screen modally in the mode the menu passes ("Manutencao" when none).
+void AbreTelaCadastro(TfManutCadastro* tela, const QString& operacao);
