@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n qt6-qpa-plugins
   libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
-  libzint-dev
+  libzint-dev libsodium-dev
   fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
