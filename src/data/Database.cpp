@@ -432,6 +432,23 @@ void Connection::clearStatementCache()
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The metadata of one input message, released when the statement has run.
+struct InputMessage {
+    explicit InputMessage(IMessageMetadata* m) : meta(m) {}
+    ~InputMessage()
+    {
+        if (meta)
+            meta->release();
+    }
+    InputMessage(const InputMessage&) = delete;
+    InputMessage& operator=(const InputMessage&) = delete;
+    IMessageMetadata* meta;
+};
+
+} // namespace
+
 struct Query::Impl {
     Connection& connection;
     Transaction* explicitTransaction = nullptr;
@@ -456,6 +473,16 @@ struct Query::Impl {
         if (!own || !own->isActive())
             own = std::make_unique<Transaction>(connection);
         return *own;
+    }
+
+    // After a failure: forget the statement and undo the query's own transaction.
+    void abandon() noexcept
+    {
+        prepared = nullptr;
+        try {
+            finishOwn(false);
+        } catch (...) {
+        }
     }
 
     void finishOwn(bool ok)
@@ -869,19 +896,13 @@ int Query::exec()
                 return had ? 1 : 0;
             }
             std::vector<unsigned char> inBuffer;
-            IMessageMetadata* inMeta = d->buildInput(tr, inBuffer);
+            const InputMessage in(d->buildInput(tr, inBuffer));
             Status st;
             const bool returns = !p.columns.empty();
             if (returns)
                 d->outBuffer.assign(p.outMeta->getMessageLength(&st), 0);
-            try {
-                p.statement->execute(&st, tr.handle(), inMeta, inMeta ? inBuffer.data() : nullptr,
-                                     returns ? p.outMeta : nullptr, returns ? d->outBuffer.data() : nullptr);
-            } catch (...) {
-                if (inMeta) inMeta->release();
-                throw;
-            }
-            if (inMeta) inMeta->release();
+            p.statement->execute(&st, tr.handle(), in.meta, in.meta ? inBuffer.data() : nullptr,
+                                 returns ? p.outMeta : nullptr, returns ? d->outBuffer.data() : nullptr);
             const int affected = int(p.statement->getAffectedRecords(&st));
             if (returns)
                 d->readRow(tr);
@@ -893,11 +914,7 @@ int Query::exec()
             return affected;
         });
     } catch (...) {
-        d->prepared = nullptr;
-        try {
-            d->finishOwn(false);
-        } catch (...) {
-        }
+        d->abandon();
         throw;
     }
 }
@@ -911,25 +928,15 @@ void Query::open()
             d->usePrepared(sql_, tr);
             Connection::Prepared& p = *d->prepared;
             std::vector<unsigned char> inBuffer;
-            IMessageMetadata* inMeta = d->buildInput(tr, inBuffer);
+            const InputMessage in(d->buildInput(tr, inBuffer));
             Status st;
-            try {
-                d->cursor = p.statement->openCursor(&st, tr.handle(), inMeta, inMeta ? inBuffer.data() : nullptr,
-                                                    p.outMeta, 0);
-            } catch (...) {
-                if (inMeta) inMeta->release();
-                throw;
-            }
-            if (inMeta) inMeta->release();
+            d->cursor = p.statement->openCursor(&st, tr.handle(), in.meta, in.meta ? inBuffer.data() : nullptr,
+                                                p.outMeta, 0);
             p.busy = true;
             d->outBuffer.assign(p.outMeta->getMessageLength(&st), 0);
         });
     } catch (...) {
-        d->prepared = nullptr;
-        try {
-            d->finishOwn(false);
-        } catch (...) {
-        }
+        d->abandon();
         throw;
     }
 }
