@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
-./scripts/build.sh Release
+./scripts/build.sh Release almoxarifado qm-criabanco
 
 inst=build/instalacao
 mkdir -p "$inst"

@@ -5,6 +5,8 @@
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
 #include "Seguranca.h"
+#include "TelasSeguranca.h"
+#include "TelasUsuarios.h"
 #include "uAbertura.h"
 #include "uPrincipal.h"
 
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quelmar Almoxarifado"));
     TraduzDialogos();
     RegistraRotinasSeguranca();
+    RegistraTelasSeguranca();
+    RegistraTelasUsuarios();
     RegistraTelasCadastros();
 
     if (!VerificaInstanciaUnica())

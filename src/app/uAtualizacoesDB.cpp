@@ -38,6 +38,42 @@ const Atualizacao kAtualizacoes[] = {
     {"5.2.2-13092016", AtualizaVersao530},
 };
 
+// Steps that do not belong to one database version: each runs whenever its check finds the
+// database still needs it, whatever version the database records, after the versioned steps.
+using CondicaoAjuste = bool (*)(qm::Connection&);
+using PassoAjuste = void (*)(qm::Connection&);
+
+struct AjusteEsquema {
+    const char* descricao;
+    CondicaoAjuste necessario;
+    PassoAjuste passo;
+};
+
+// usuarios.senha held the 32 digits of an MD5; passwords are now kept as a salted hash that
+// needs up to 255 characters.
+constexpr int kTamanhoSenhaUsuarios = 255;
+
+bool senhaUsuariosEstreita(qm::Connection& con)
+{
+    qm::Query q(con, QStringLiteral("SELECT f.rdb$character_length FROM rdb$relation_fields rf JOIN rdb$fields f ON "
+                                    "f.rdb$field_name = rf.rdb$field_source WHERE rf.rdb$relation_name = 'USUARIOS' "
+                                    "AND rf.rdb$field_name = 'SENHA'"));
+    bool estreita = false;
+    if (q.first())
+        estreita = q.value(0).toInt() < kTamanhoSenhaUsuarios;
+    q.close();
+    return estreita;
+}
+
+void alargaSenhaUsuarios(qm::Connection& con)
+{
+    con.execute(QStringLiteral("ALTER TABLE usuarios ALTER senha TYPE VARCHAR(255)"));
+}
+
+const AjusteEsquema kAjustesEsquema[] = {
+    {"usuarios.senha", senhaUsuariosEstreita, alargaSenhaUsuarios},
+};
+
 // The build date of a version: day, month and year in its last eight characters.
 std::optional<QDate> dataVersao(const QString& versao)
 {
@@ -57,6 +93,30 @@ QString mensagemDe(const std::exception& e)
     if (const auto* db = dynamic_cast<const qm::DbError*>(&e))
         return db->message();
     return QString::fromLocal8Bit(e.what());
+}
+
+// Runs every step of kAjustesEsquema the database still needs, each in a transaction of its
+// own. A step that fails is reported and tried again at the next start; the start goes on.
+void aplicaAjustesEsquema()
+{
+    qm::Connection& con = dmConexao()->SQLCHA;
+    for (const AjusteEsquema& a : kAjustesEsquema) {
+        try {
+            if (!a.necessario(con))
+                continue;
+            con.startTransaction();
+            a.passo(con);
+            con.commit();
+        } catch (const std::exception& e) {
+            try {
+                if (con.inTransaction())
+                    con.rollback();
+            } catch (const std::exception&) {
+            }
+            MensagemErro(QStringLiteral("Não foi possível atualizar o banco de dados (") + QString::fromUtf8(a.descricao)
+                         + QStringLiteral("), mensagem de erro:") + mensagemDe(e));
+        }
+    }
 }
 
 } // namespace
@@ -87,11 +147,14 @@ bool ChecaVersaoSistema()
             // The transaction's destructor has rolled it back.
             MensagemAviso(kErroGravarVersao + mensagemDe(e));
         }
+        aplicaAjustesEsquema();
         return true;
     }
 
-    if (versaoBanco == versaoPrograma.trimmed())
+    if (versaoBanco == versaoPrograma.trimmed()) {
+        aplicaAjustesEsquema();
         return true;
+    }
 
     // A version whose date cannot be read was not written by any build of the program; it is
     // not taken for a newer one, so the upgrade below stamps it with a readable one.
@@ -114,7 +177,10 @@ bool ChecaVersaoSistema()
 
     if (AtualizaBancoDados(versaoBanco))
         MensagemInformacao(QStringLiteral("Versão atualizada com sucesso."));
-    return !SistemaEncerrando();
+    if (SistemaEncerrando())
+        return false;
+    aplicaAjustesEsquema();
+    return true;
 }
 
 bool AtualizaBancoDados(const QString& versaoBanco)

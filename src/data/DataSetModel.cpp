@@ -1,5 +1,7 @@
 #include "DataSetModel.h"
 
+#include <QCoreApplication>
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
@@ -231,6 +233,12 @@ void DataSetModel::currentChanged(int position)
 
 void DataSetModel::dataSetDestroyed()
 {
+    if (!QCoreApplication::instance()) {
+        // Data modules live until the program's static objects go, after the application:
+        // the views are not to be told any more.
+        dataSet_ = nullptr;
+        return;
+    }
     beginResetModel();
     dataSet_ = nullptr;
     readLayout();

@@ -264,7 +264,7 @@ CREATE TABLE usuarios (
     id_usuario INTEGER NOT NULL PRIMARY KEY,
     nome VARCHAR(50),
     login VARCHAR(20),
-    senha VARCHAR(32),
+    senha VARCHAR(255),
     id_perfil INTEGER,
     tipo CHAR(1),
     id_requisitante INTEGER,

@@ -2,6 +2,12 @@
 
 #include "Telas.h"
 #include "uManutGruposFornecedores.h"
+#include "uManutAplicacoes.h"
+#include "uManutDepartamentos.h"
+#include "uManutEstoques.h"
+#include "uManutGruposProdutos.h"
+#include "uManutLocais.h"
+#include "uManutSubgruposProdutos.h"
 
 void AbreTelaCadastro(TfManutCadastro* tela, const QString& operacao)
 {
@@ -15,4 +21,16 @@ void RegistraTelasCadastros()
     RegistroTelas& telas = registroTelas();
     telas.registra(QStringLiteral("TfManutGruposFornecedores"),
                    [](const QString& operacao) { AbreTelaCadastro(fManutGruposFornecedores(), operacao); });
+    telas.registra(QStringLiteral("TfManutLocais"),
+                   [](const QString& operacao) { AbreTelaCadastro(fManutLocais(), operacao); });
+    telas.registra(QStringLiteral("TfManutDepartamentos"),
+                   [](const QString& operacao) { AbreTelaCadastro(fManutDepartamentos(), operacao); });
+    telas.registra(QStringLiteral("TfManutEstoques"),
+                   [](const QString& operacao) { AbreTelaCadastro(fManutEstoques(), operacao); });
+    telas.registra(QStringLiteral("TfManutAplicacoes"),
+                   [](const QString& operacao) { AbreTelaCadastro(fManutAplicacoes(), operacao); });
+    telas.registra(QStringLiteral("TfManutGruposProdutos"),
+                   [](const QString& operacao) { AbreTelaCadastro(fManutGruposProdutos(), operacao); });
+    telas.registra(QStringLiteral("TfManutSubgruposProdutos"),
+                   [](const QString& operacao) { AbreTelaCadastro(fManutSubgruposProdutos(), operacao); });
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+// Edit screen of a department: its place (with the new-place button) and its name. Opened by
+// the list screen ("Novo", "Alterar").
+
+#include "uDadosCadastro.h"
+
+class TBitBtnQ;
+class TComboBoxQ;
+class TEditQ;
+class TLabelQ;
+
+class TfDadosDepartamentos : public TfDadosCadastro {
+    Q_OBJECT
+
+public:
+    explicit TfDadosDepartamentos(QWidget* parent = nullptr);
+
+    TLabelQ* lbLocal;
+    TComboBoxQ* cbLocal;
+    TBitBtnQ* btnNLocal;
+    TLabelQ* lbNome;
+    TEditQ* edNome;
+
+    void FormShow() override;
+    // A new place typed in the place screen ("Novo_Fora"), then the place lists read again.
+    void btnNLocalClick();
+
+protected:
+    void LimparCampos() override;
+    void CarregaRegistro() override;
+    QWidget* CampoInicial() const override;
+    bool ValidaCampos() override;
+    // Writes the log line, then the department through the list.
+    int Grava() override;
+    // The list screen loads its place's departments again.
+    void AtualizaLista(int) override;
+
+private:
+    void PreencheLocais();
+};
+
+TfDadosDepartamentos* fDadosDepartamentos();
