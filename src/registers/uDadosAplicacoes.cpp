@@ -1,9 +1,6 @@
 #include "uDadosAplicacoes.h"
 
 #include "DataModuleAplicacoes.h"
-#include "EditQ.h"
-#include "LabelQ.h"
-#include "Mensagens.h"
 
 namespace {
 
@@ -22,66 +19,28 @@ TfDadosCadastro::Configuracao configuracaoTela()
     return c;
 }
 
+TTelaDescricao textosTela()
+{
+    TTelaDescricao t;
+    t.rotulo = QStringLiteral("Descriçao da Aplicação");
+    t.descricaoVazia = QStringLiteral("A descrição não foi preenchida. Preencha a descrição da aplicação e tente novamente.");
+    t.descricaoRepetida = QStringLiteral("Já existe outra aplicação com a mesma descrição, não é possível ter duas ou "
+                                         "mais aplicações com a mesma descrição.");
+    t.logInclusao = QStringLiteral("Nova aplicação cadastrada, descrição:");
+    t.logAlteracaoAntes = QStringLiteral("Aplicação alterada, descrição antiga:");
+    t.logAlteracaoDepois = QStringLiteral(", nova descrição:");
+    t.retornaDescricao = [](int id) { return dmAplicacoes()->RetornaDescricao(id); };
+    t.descricaoExiste = [](int id, const QString& descricao) { return dmAplicacoes()->DescricaoExiste(id, descricao); };
+    t.gravar = [](int id, const QString& descricao, const QString& operacao) {
+        return dmAplicacoes()->Gravar(id, descricao, operacao);
+    };
+    return t;
+}
+
 } // namespace
 
-TfDadosAplicacoes::TfDadosAplicacoes(QWidget* parent) : TfDadosCadastro(configuracaoTela(), parent)
-{
-    lbDescricao = new TLabelQ(QStringLiteral("Descriçao da Aplicação"), Campos());
-    lbDescricao->setObjectName(QStringLiteral("lbDescricao"));
-    edDescricao = new TEditQ(Campos());
-    edDescricao->setObjectName(QStringLiteral("edDescricao"));
-    edDescricao->setUpperCase(true);
-    edDescricao->setMaxLength(30);
-    AdicionaCampo(lbDescricao, edDescricao);
-}
-
-void TfDadosAplicacoes::LimparCampos() { edDescricao->clear(); }
-
-void TfDadosAplicacoes::CarregaRegistro()
-{
-    edDescricao->setText(dmAplicacoes()->RetornaDescricao(Id));
-}
-
-QWidget* TfDadosAplicacoes::CampoInicial() const { return edDescricao; }
-
-bool TfDadosAplicacoes::ValidaCampos()
-{
-    const QString descricao = edDescricao->text();
-    if (descricao.trimmed().isEmpty()) {
-        MensagemInformacao(QStringLiteral("A descrição não foi preenchida. Preencha a descrição da aplicação e tente novamente."));
-        edDescricao->setFocus();
-        return false;
-    }
-    if (dmAplicacoes()->DescricaoExiste(Id, descricao)) {
-        MensagemInformacao(QStringLiteral("Já existe outra aplicação com a mesma descrição, não é possível ter duas ou "
-                                          "mais aplicações com a mesma descrição."));
-        edDescricao->setFocus();
-        return false;
-    }
-    return true;
-}
-
-int TfDadosAplicacoes::Grava()
-{
-    return dmAplicacoes()->Gravar(Id, edDescricao->text(), Operacao);
-}
-
-QString TfDadosAplicacoes::TextoLogInclusao() const
-{
-    return QStringLiteral("Nova aplicação cadastrada, descrição:") + edDescricao->text();
-}
-
-QString TfDadosAplicacoes::TextoLogAlteracao() const
-{
-    return QStringLiteral("Aplicação alterada, descrição antiga:")
-        + dmAplicacoes()->cdsAplicacoes.asString(QStringLiteral("DESCRICAO"))
-        + QStringLiteral(", nova descrição:") + edDescricao->text();
-}
-
-QVariantHash TfDadosAplicacoes::ValoresLista() const
-{
-    return {{QStringLiteral("DESCRICAO"), edDescricao->text()}};
-}
+TfDadosAplicacoes::TfDadosAplicacoes(QWidget* parent) : TfDadosCadastroDescricao(configuracaoTela(), textosTela(), parent)
+{}
 
 TfDadosAplicacoes* fDadosAplicacoes()
 {

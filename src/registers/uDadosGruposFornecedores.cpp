@@ -1,9 +1,6 @@
 #include "uDadosGruposFornecedores.h"
 
 #include "DataModuleGruposFornecedores.h"
-#include "EditQ.h"
-#include "LabelQ.h"
-#include "Mensagens.h"
 
 namespace {
 
@@ -22,66 +19,28 @@ TfDadosCadastro::Configuracao configuracaoTela()
     return c;
 }
 
+TTelaDescricao textosTela()
+{
+    TTelaDescricao t;
+    t.rotulo = QStringLiteral("Descriçao do Grupo de Fornecedores");
+    t.descricaoVazia = QStringLiteral("A descrição não foi preenchida. Preencha a descrição do grupo e tente novamente.");
+    t.descricaoRepetida = QStringLiteral("Já existe outro grupo de fornecedores com a mesma descrição, não é possível ter "
+                                         "dois ou mais grupos de fornecedores com a mesma descrição.");
+    t.logInclusao = QStringLiteral("Novo grupo de fornecedores:");
+    t.logAlteracaoAntes = QStringLiteral("Alterou grupo de fornecedores, desc.antiga:");
+    t.logAlteracaoDepois = QStringLiteral(", nova desc:");
+    t.retornaDescricao = [](int id) { return dmGruposFornecedores()->RetornaDescricao(id); };
+    t.descricaoExiste = [](int id, const QString& descricao) { return dmGruposFornecedores()->DescricaoExiste(id, descricao); };
+    t.gravar = [](int id, const QString& descricao, const QString& operacao) {
+        return dmGruposFornecedores()->Gravar(id, descricao, operacao);
+    };
+    return t;
+}
+
 } // namespace
 
-TfDadosGruposFornecedores::TfDadosGruposFornecedores(QWidget* parent) : TfDadosCadastro(configuracaoTela(), parent)
-{
-    lbDescricao = new TLabelQ(QStringLiteral("Descriçao do Grupo de Fornecedores"), Campos());
-    lbDescricao->setObjectName(QStringLiteral("lbDescricao"));
-    edDescricao = new TEditQ(Campos());
-    edDescricao->setObjectName(QStringLiteral("edDescricao"));
-    edDescricao->setUpperCase(true);
-    edDescricao->setMaxLength(30);
-    AdicionaCampo(lbDescricao, edDescricao);
-}
-
-void TfDadosGruposFornecedores::LimparCampos() { edDescricao->clear(); }
-
-void TfDadosGruposFornecedores::CarregaRegistro()
-{
-    edDescricao->setText(dmGruposFornecedores()->RetornaDescricao(Id));
-}
-
-QWidget* TfDadosGruposFornecedores::CampoInicial() const { return edDescricao; }
-
-bool TfDadosGruposFornecedores::ValidaCampos()
-{
-    const QString descricao = edDescricao->text();
-    if (descricao.trimmed().isEmpty()) {
-        MensagemInformacao(QStringLiteral("A descrição não foi preenchida. Preencha a descrição do grupo e tente novamente."));
-        edDescricao->setFocus();
-        return false;
-    }
-    if (dmGruposFornecedores()->DescricaoExiste(Id, descricao)) {
-        MensagemInformacao(QStringLiteral("Já existe outro grupo de fornecedores com a mesma descrição, não é possível ter "
-                                          "dois ou mais grupos de fornecedores com a mesma descrição."));
-        edDescricao->setFocus();
-        return false;
-    }
-    return true;
-}
-
-int TfDadosGruposFornecedores::Grava()
-{
-    return dmGruposFornecedores()->Gravar(Id, edDescricao->text(), Operacao);
-}
-
-QString TfDadosGruposFornecedores::TextoLogInclusao() const
-{
-    return QStringLiteral("Novo grupo de fornecedores:") + edDescricao->text();
-}
-
-QString TfDadosGruposFornecedores::TextoLogAlteracao() const
-{
-    return QStringLiteral("Alterou grupo de fornecedores, desc.antiga:")
-        + dmGruposFornecedores()->cdsGruposFornecedores.asString(QStringLiteral("DESCRICAO"))
-        + QStringLiteral(", nova desc:") + edDescricao->text();
-}
-
-QVariantHash TfDadosGruposFornecedores::ValoresLista() const
-{
-    return {{QStringLiteral("DESCRICAO"), edDescricao->text()}};
-}
+TfDadosGruposFornecedores::TfDadosGruposFornecedores(QWidget* parent) : TfDadosCadastroDescricao(configuracaoTela(), textosTela(), parent)
+{}
 
 TfDadosGruposFornecedores* fDadosGruposFornecedores()
 {

@@ -1,9 +1,6 @@
 #include "uDadosGruposProdutos.h"
 
 #include "DataModuleGruposProdutos.h"
-#include "EditQ.h"
-#include "LabelQ.h"
-#include "Mensagens.h"
 
 namespace {
 
@@ -22,66 +19,28 @@ TfDadosCadastro::Configuracao configuracaoTela()
     return c;
 }
 
+TTelaDescricao textosTela()
+{
+    TTelaDescricao t;
+    t.rotulo = QStringLiteral("Descriçao do Grupo de Produtos");
+    t.descricaoVazia = QStringLiteral("A descrição não foi preenchida. Preencha a descrição do grupo e tente novamente.");
+    t.descricaoRepetida = QStringLiteral("Já existe outro grupo de produtos com a mesma descrição, não é possível ter "
+                                         "dois ou mais grupos de produtos com a mesma descrição.");
+    t.logInclusao = QStringLiteral("Novo grupo de produtos cadastrado:");
+    t.logAlteracaoAntes = QStringLiteral("Novo grupo de produtos alterado, desc.antiga:");
+    t.logAlteracaoDepois = QStringLiteral(", nova descrição:");
+    t.retornaDescricao = [](int id) { return dmGruposProdutos()->RetornaDescricao(id); };
+    t.descricaoExiste = [](int id, const QString& descricao) { return dmGruposProdutos()->DescricaoExiste(id, descricao); };
+    t.gravar = [](int id, const QString& descricao, const QString& operacao) {
+        return dmGruposProdutos()->Gravar(id, descricao, operacao);
+    };
+    return t;
+}
+
 } // namespace
 
-TfDadosGruposProdutos::TfDadosGruposProdutos(QWidget* parent) : TfDadosCadastro(configuracaoTela(), parent)
-{
-    lbDescricao = new TLabelQ(QStringLiteral("Descriçao do Grupo de Produtos"), Campos());
-    lbDescricao->setObjectName(QStringLiteral("lbDescricao"));
-    edDescricao = new TEditQ(Campos());
-    edDescricao->setObjectName(QStringLiteral("edDescricao"));
-    edDescricao->setUpperCase(true);
-    edDescricao->setMaxLength(30);
-    AdicionaCampo(lbDescricao, edDescricao);
-}
-
-void TfDadosGruposProdutos::LimparCampos() { edDescricao->clear(); }
-
-void TfDadosGruposProdutos::CarregaRegistro()
-{
-    edDescricao->setText(dmGruposProdutos()->RetornaDescricao(Id));
-}
-
-QWidget* TfDadosGruposProdutos::CampoInicial() const { return edDescricao; }
-
-bool TfDadosGruposProdutos::ValidaCampos()
-{
-    const QString descricao = edDescricao->text();
-    if (descricao.trimmed().isEmpty()) {
-        MensagemInformacao(QStringLiteral("A descrição não foi preenchida. Preencha a descrição do grupo e tente novamente."));
-        edDescricao->setFocus();
-        return false;
-    }
-    if (dmGruposProdutos()->DescricaoExiste(Id, descricao)) {
-        MensagemInformacao(QStringLiteral("Já existe outro grupo de produtos com a mesma descrição, não é possível ter "
-                                          "dois ou mais grupos de produtos com a mesma descrição."));
-        edDescricao->setFocus();
-        return false;
-    }
-    return true;
-}
-
-int TfDadosGruposProdutos::Grava()
-{
-    return dmGruposProdutos()->Gravar(Id, edDescricao->text(), Operacao);
-}
-
-QString TfDadosGruposProdutos::TextoLogInclusao() const
-{
-    return QStringLiteral("Novo grupo de produtos cadastrado:") + edDescricao->text();
-}
-
-QString TfDadosGruposProdutos::TextoLogAlteracao() const
-{
-    return QStringLiteral("Novo grupo de produtos alterado, desc.antiga:")
-        + dmGruposProdutos()->cdsGruposProdutos.asString(QStringLiteral("DESCRICAO"))
-        + QStringLiteral(", nova descrição:") + edDescricao->text();
-}
-
-QVariantHash TfDadosGruposProdutos::ValoresLista() const
-{
-    return {{QStringLiteral("DESCRICAO"), edDescricao->text()}};
-}
+TfDadosGruposProdutos::TfDadosGruposProdutos(QWidget* parent) : TfDadosCadastroDescricao(configuracaoTela(), textosTela(), parent)
+{}
 
 TfDadosGruposProdutos* fDadosGruposProdutos()
 {

@@ -1,7 +1,6 @@
 #include "uManutAplicacoes.h"
 
 #include "DataModuleAplicacoes.h"
-#include "EditQ.h"
 #include "uDadosAplicacoes.h"
 
 namespace {
@@ -29,26 +28,12 @@ TfManutCadastro::Configuracao configuracaoTela()
 
 } // namespace
 
-TfManutAplicacoes::TfManutAplicacoes(QWidget* parent) : TfManutCadastro(configuracaoTela(), parent)
+TfManutAplicacoes::TfManutAplicacoes(QWidget* parent)
+    : TfManutCadastroDescricao(configuracaoTela(), dmAplicacoes(), [] { return fDadosAplicacoes(); },
+                               QStringLiteral("Excluiu aplicação:"), parent)
 {
     dbgAplicacoes = dbg;
 }
-
-void TfManutAplicacoes::Filtrar(bool Todos)
-{
-    dmAplicacoes()->Filtrar(Todos, edFiltro->text(), dbgAplicacoes);
-}
-
-TfDadosCadastro* TfManutAplicacoes::TelaDados() { return fDadosAplicacoes(); }
-
-QString TfManutAplicacoes::PreExclusao(int id) { return dmAplicacoes()->PreExclusao(id); }
-
-QString TfManutAplicacoes::TextoLogExclusao() const
-{
-    return QStringLiteral("Excluiu aplicação:") + Lista().asString(QStringLiteral("DESCRICAO"));
-}
-
-void TfManutAplicacoes::Exclui(int id) { dmAplicacoes()->Delete(id); }
 
 TfManutAplicacoes* fManutAplicacoes()
 {

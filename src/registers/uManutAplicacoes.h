@@ -2,22 +2,15 @@
 
 // List screen of the applications ("Cadastros" > "Aplicações").
 
-#include "uManutCadastro.h"
+#include "uManutCadastroDescricao.h"
 
-class TfManutAplicacoes : public TfManutCadastro {
+class TfManutAplicacoes : public TfManutCadastroDescricao {
     Q_OBJECT
 
 public:
     explicit TfManutAplicacoes(QWidget* parent = nullptr);
 
     DBGrid* dbgAplicacoes;  // the grid (dbg)
-
-protected:
-    void Filtrar(bool Todos) override;
-    TfDadosCadastro* TelaDados() override;
-    QString PreExclusao(int id) override;
-    QString TextoLogExclusao() const override;
-    void Exclui(int id) override;
 };
 
 // The program's single TfManutAplicacoes, created on first use.

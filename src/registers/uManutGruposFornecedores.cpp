@@ -1,7 +1,6 @@
 #include "uManutGruposFornecedores.h"
 
 #include "DataModuleGruposFornecedores.h"
-#include "EditQ.h"
 #include "uDadosGruposFornecedores.h"
 
 namespace {
@@ -28,26 +27,12 @@ TfManutCadastro::Configuracao configuracaoTela()
 
 } // namespace
 
-TfManutGruposFornecedores::TfManutGruposFornecedores(QWidget* parent) : TfManutCadastro(configuracaoTela(), parent)
+TfManutGruposFornecedores::TfManutGruposFornecedores(QWidget* parent)
+    : TfManutCadastroDescricao(configuracaoTela(), dmGruposFornecedores(), [] { return fDadosGruposFornecedores(); },
+                               QStringLiteral("Excluiu grupo de fornecedores:"), parent)
 {
     dbgGruposFornecedores = dbg;
 }
-
-void TfManutGruposFornecedores::Filtrar(bool Todos)
-{
-    dmGruposFornecedores()->Filtrar(Todos, edFiltro->text(), dbgGruposFornecedores);
-}
-
-TfDadosCadastro* TfManutGruposFornecedores::TelaDados() { return fDadosGruposFornecedores(); }
-
-QString TfManutGruposFornecedores::PreExclusao(int id) { return dmGruposFornecedores()->PreExclusao(id); }
-
-QString TfManutGruposFornecedores::TextoLogExclusao() const
-{
-    return QStringLiteral("Excluiu grupo de fornecedores:") + Lista().asString(QStringLiteral("DESCRICAO"));
-}
-
-void TfManutGruposFornecedores::Exclui(int id) { dmGruposFornecedores()->Delete(id); }
 
 TfManutGruposFornecedores* fManutGruposFornecedores()
 {

@@ -2,22 +2,15 @@
 
 // List screen of the supplier groups ("Cadastros" > "Grupos de Fornecedores").
 
-#include "uManutCadastro.h"
+#include "uManutCadastroDescricao.h"
 
-class TfManutGruposFornecedores : public TfManutCadastro {
+class TfManutGruposFornecedores : public TfManutCadastroDescricao {
     Q_OBJECT
 
 public:
     explicit TfManutGruposFornecedores(QWidget* parent = nullptr);
 
     DBGrid* dbgGruposFornecedores;  // the grid (dbg)
-
-protected:
-    void Filtrar(bool Todos) override;
-    TfDadosCadastro* TelaDados() override;
-    QString PreExclusao(int id) override;
-    QString TextoLogExclusao() const override;
-    void Exclui(int id) override;
 };
 
 // The program's single TfManutGruposFornecedores, created on first use.

@@ -1,7 +1,6 @@
 #include "uManutGruposProdutos.h"
 
 #include "DataModuleGruposProdutos.h"
-#include "EditQ.h"
 #include "uDadosGruposProdutos.h"
 
 namespace {
@@ -28,26 +27,12 @@ TfManutCadastro::Configuracao configuracaoTela()
 
 } // namespace
 
-TfManutGruposProdutos::TfManutGruposProdutos(QWidget* parent) : TfManutCadastro(configuracaoTela(), parent)
+TfManutGruposProdutos::TfManutGruposProdutos(QWidget* parent)
+    : TfManutCadastroDescricao(configuracaoTela(), dmGruposProdutos(), [] { return fDadosGruposProdutos(); },
+                               QStringLiteral("Grupo de produtos excluído, descrição:"), parent)
 {
     dbgGruposProdutos = dbg;
 }
-
-void TfManutGruposProdutos::Filtrar(bool Todos)
-{
-    dmGruposProdutos()->Filtrar(Todos, edFiltro->text(), dbgGruposProdutos);
-}
-
-TfDadosCadastro* TfManutGruposProdutos::TelaDados() { return fDadosGruposProdutos(); }
-
-QString TfManutGruposProdutos::PreExclusao(int id) { return dmGruposProdutos()->PreExclusao(id); }
-
-QString TfManutGruposProdutos::TextoLogExclusao() const
-{
-    return QStringLiteral("Grupo de produtos excluído, descrição:") + Lista().asString(QStringLiteral("DESCRICAO"));
-}
-
-void TfManutGruposProdutos::Exclui(int id) { dmGruposProdutos()->Delete(id); }
 
 TfManutGruposProdutos* fManutGruposProdutos()
 {

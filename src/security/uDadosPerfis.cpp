@@ -1,9 +1,6 @@
 #include "uDadosPerfis.h"
 
 #include "DataModulePerfis.h"
-#include "EditQ.h"
-#include "LabelQ.h"
-#include "Mensagens.h"
 
 namespace {
 
@@ -24,66 +21,29 @@ TfDadosCadastro::Configuracao configuracaoTela()
     return c;
 }
 
+TTelaDescricao textosTela()
+{
+    TTelaDescricao t;
+    t.rotulo = QStringLiteral("Descriçao do Perfil de Usuários");
+    t.descricaoVazia = QStringLiteral("A descrição não foi preenchida. Preencha a descrição do perfil e tente novamente.");
+    t.descricaoRepetida = QStringLiteral("Já existe outro perfil com a mesma descrição, não é possível ter dois ou mais "
+                                         "perfis de usuários com a mesma descrição.");
+    t.logInclusao = QStringLiteral("Novo perfil cadastrado, descrição:");
+    t.logAlteracaoAntes = QStringLiteral("Alterou perfil cadastrado, descrição antiga:");
+    t.logAlteracaoDepois = QStringLiteral(", nova descricao:");
+    t.retornaDescricao = [](int id) { return dmPerfis()->RetornaDescricao(id); };
+    t.descricaoExiste = [](int id, const QString& descricao) { return dmPerfis()->DescricaoExiste(id, descricao); };
+    t.gravar = [](int id, const QString& descricao, const QString& operacao) {
+        return dmPerfis()->Gravar(id, descricao, operacao);
+    };
+    return t;
+}
+
 } // namespace
 
-TfDadosPerfis::TfDadosPerfis(QWidget* parent) : TfDadosCadastro(configuracaoTela(), parent)
+TfDadosPerfis::TfDadosPerfis(QWidget* parent) : TfDadosCadastroDescricao(configuracaoTela(), textosTela(), parent)
 {
     setWindowTitle(QStringLiteral("Perfis"));
-    lbDescricao = new TLabelQ(QStringLiteral("Descriçao do Perfil de Usuários"), Campos());
-    lbDescricao->setObjectName(QStringLiteral("lbDescricao"));
-    edDescricao = new TEditQ(Campos());
-    edDescricao->setObjectName(QStringLiteral("edDescricao"));
-    edDescricao->setUpperCase(true);
-    edDescricao->setMaxLength(30);
-    AdicionaCampo(lbDescricao, edDescricao);
-}
-
-void TfDadosPerfis::LimparCampos() { edDescricao->clear(); }
-
-void TfDadosPerfis::CarregaRegistro()
-{
-    edDescricao->setText(dmPerfis()->RetornaDescricao(Id));
-}
-
-QWidget* TfDadosPerfis::CampoInicial() const { return edDescricao; }
-
-bool TfDadosPerfis::ValidaCampos()
-{
-    const QString descricao = edDescricao->text();
-    if (descricao.trimmed().isEmpty()) {
-        MensagemInformacao(QStringLiteral("A descrição não foi preenchida. Preencha a descrição do perfil e tente novamente."));
-        edDescricao->setFocus();
-        return false;
-    }
-    if (dmPerfis()->DescricaoExiste(Id, descricao)) {
-        MensagemInformacao(QStringLiteral("Já existe outro perfil com a mesma descrição, não é possível ter dois ou mais "
-                                          "perfis de usuários com a mesma descrição."));
-        edDescricao->setFocus();
-        return false;
-    }
-    return true;
-}
-
-int TfDadosPerfis::Grava()
-{
-    return dmPerfis()->Gravar(Id, edDescricao->text(), Operacao);
-}
-
-QString TfDadosPerfis::TextoLogInclusao() const
-{
-    return QStringLiteral("Novo perfil cadastrado, descrição:") + edDescricao->text();
-}
-
-QString TfDadosPerfis::TextoLogAlteracao() const
-{
-    return QStringLiteral("Alterou perfil cadastrado, descrição antiga:")
-        + dmPerfis()->CdsPerfis.asString(QStringLiteral("DESCRICAO")) + QStringLiteral(", nova descricao:")
-        + edDescricao->text();
-}
-
-QVariantHash TfDadosPerfis::ValoresLista() const
-{
-    return {{QStringLiteral("DESCRICAO"), edDescricao->text()}};
 }
 
 TfDadosPerfis* fDadosPerfis()

@@ -4,29 +4,13 @@
 // "Alterar") and by the new-profile button of the user screen ("Novo_Fora"). A new profile is
 // created with every permission of the catalogue granted; a change touches only the description.
 
-#include "uDadosCadastro.h"
+#include "uDadosCadastroDescricao.h"
 
-class TEditQ;
-class TLabelQ;
-
-class TfDadosPerfis : public TfDadosCadastro {
+class TfDadosPerfis : public TfDadosCadastroDescricao {
     Q_OBJECT
 
 public:
     explicit TfDadosPerfis(QWidget* parent = nullptr);
-
-    TLabelQ* lbDescricao;
-    TEditQ* edDescricao;
-
-protected:
-    void LimparCampos() override;
-    void CarregaRegistro() override;
-    QWidget* CampoInicial() const override;
-    bool ValidaCampos() override;
-    int Grava() override;
-    QString TextoLogInclusao() const override;
-    QString TextoLogAlteracao() const override;
-    QVariantHash ValoresLista() const override;
 };
 
 // The program's single TfDadosPerfis, created on first use.

@@ -11,6 +11,7 @@
 #include "RecordingPresenter.h"
 #include "Seguranca.h"
 #include "TelaModal.h"
+#include "TelaTeste.h"
 #include "Telas.h"
 #include "TestDatabase.h"
 #include "uDadosGruposFornecedores.h"
@@ -26,8 +27,6 @@
 #include <QTimer>
 
 #include <ostream>
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -47,22 +46,12 @@ const QString kPrefixoAlterar = QStringLiteral("Não foi possível alterar o gru
 const QString kCaptionNovo = QStringLiteral("Cadastramento de Novos Grupos de Fornecedores");
 const QString kCaptionAlterar = QStringLiteral("Alteração de um Grupo de Fornecedores");
 
-class GruposFornecedoresTest : public ::testing::Test {
+class GruposFornecedoresTest : public qm::test::TelaTeste {
 protected:
-    void SetUp() override
-    {
-        ambiente() = Ambiente{};
-        ambiente().AMB_Login = QStringLiteral("S");
-        ambiente().AMB_IdUsuario = 1;
-        ambiente().AMB_IdPerfilUsuario = 1;  // the administrators: every permission
-        RegistraRotinasSeguranca();
-    }
-
     void TearDown() override
     {
         fManutGruposFornecedores()->hide();
-        rotinasSistema() = RotinasSistema{};
-        ambiente() = Ambiente{};
+        TelaTeste::TearDown();
     }
 
     int insereGrupo(const QString& descricao)
@@ -84,33 +73,11 @@ protected:
 
     QStringList gruposNoBanco()
     {
-        QStringList r;
-        qm::Query q(db.connection(), QStringLiteral("SELECT descricao FROM grupos_fornecedores ORDER BY id_grupo_fornecedores"));
-        q.open();
-        while (q.next())
-            r << q.value(0).toString();
-        return r;
-    }
-
-    QStringList logs()
-    {
-        QStringList r;
-        qm::Query q(db.connection(), QStringLiteral("SELECT descricao FROM log_usuarios ORDER BY id_log"));
-        q.open();
-        while (q.next())
-            r << q.value(0).toString();
-        return r;
+        return coluna(QStringLiteral("SELECT descricao FROM grupos_fornecedores ORDER BY id_grupo_fornecedores"));
     }
 
     // What the list screen's grid shows, top to bottom.
-    static QStringList grade()
-    {
-        const DBGrid* g = fManutGruposFornecedores()->dbgGruposFornecedores;
-        QStringList r;
-        for (int i = 0; i < g->model()->rowCount(); ++i)
-            r << g->model()->index(i, 0).data().toString();
-        return r;
-    }
+    static QStringList grade() { return TelaTeste::grade(fManutGruposFornecedores()->dbgGruposFornecedores); }
 
     static qm::ClientDataSet& lista() { return dmGruposFornecedores()->cdsGruposFornecedores; }
 
@@ -127,32 +94,11 @@ protected:
         ASSERT_TRUE(lista().locate(QStringLiteral("DESCRICAO"), descricao)) << descricao.toStdString();
     }
 
-    static void digita(TEditQ* campo, const QString& texto)
-    {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClick(campo, Qt::Key_Delete);
-        for (const QChar ch : texto) {
-            if (ch.unicode() < 0x80) {
-                QTest::keyClick(campo, ch.toLatin1());
-                continue;
-            }
-            // QTest knows only ASCII keys; an accented or foreign letter comes as its text.
-            QKeyEvent aperta(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QKeyEvent solta(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(campo, &aperta);
-            QApplication::sendEvent(campo, &solta);
-        }
-    }
-
     static void clicaTitulo(DBGrid* g, int coluna)
     {
         QHeaderView* h = g->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(coluna) + 4, h->height() / 2));
     }
-
-    TestDatabase db;
-    RecordingPresenter mensagens;
 };
 
 // ---- the list ------------------------------------------------------------------------------

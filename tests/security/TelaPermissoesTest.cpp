@@ -12,6 +12,7 @@
 #include "RecordingPresenter.h"
 #include "Seguranca.h"
 #include "TelaModal.h"
+#include "TelaTeste.h"
 #include "Telas.h"
 #include "TestDatabase.h"
 #include "uManutPermissoes.h"
@@ -23,8 +24,6 @@
 
 #include <ostream>
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using qm::test::AoAbrir;
@@ -35,37 +34,17 @@ const QString kFalhou = QStringLiteral("Não foi possível alterar a permissão 
                                        "persista entre em contato com o suporte técnico.");
 const QString kLog = QStringLiteral("ALTEROU PERMISSÕES DE PERFIS.");
 
-class TelaPermissoesTest : public ::testing::Test {
+class TelaPermissoesTest : public qm::test::TelaTeste {
 protected:
-    void SetUp() override
-    {
-        ambiente() = Ambiente{};
-        ambiente().AMB_Login = QStringLiteral("S");
-        ambiente().AMB_IdUsuario = 1;
-        ambiente().AMB_IdPerfilUsuario = 1;
-        RegistraRotinasSeguranca();
-    }
-
     void TearDown() override
     {
         TfManutPermissoes* f = fManutPermissoes();
         f->Alterado = false;  // no log line left for the next test
         f->hide();
-        rotinasSistema() = RotinasSistema{};
-        ambiente() = Ambiente{};
+        TelaTeste::TearDown();
     }
 
     int criaPerfil(const QString& descricao) { return dmPerfis()->Gravar(0, descricao, QStringLiteral("Novo")); }
-
-    QStringList logs()
-    {
-        QStringList r;
-        qm::Query q(db.connection(), QStringLiteral("SELECT descricao FROM log_usuarios ORDER BY id_log"));
-        q.open();
-        while (q.next())
-            r << q.value(0).toString();
-        return r;
-    }
 
     // What the check answers to a user of `idPerfil`.
     static bool permite(int idPerfil, const QString& codigo)
@@ -74,14 +53,6 @@ protected:
         ambiente().AMB_IdPerfilUsuario = idPerfil;
         const bool r = dmPermissoes()->TemPermissao(codigo, false);
         ambiente().AMB_IdPerfilUsuario = antes;
-        return r;
-    }
-
-    static QStringList combo(const TComboBoxQ* cb)
-    {
-        QStringList r;
-        for (int i = 0; i < cb->count(); ++i)
-            r << cb->itemText(i);
         return r;
     }
 
@@ -111,9 +82,6 @@ protected:
         ASSERT_GE(linha, 0);
         g->setCurrentIndex(g->model()->index(linha, 0));
     }
-
-    TestDatabase db;
-    RecordingPresenter mensagens;
 };
 
 TEST_F(TelaPermissoesTest, OnlyTheAdministratorsProfileMeansNothingToDefine)
@@ -148,7 +116,7 @@ TEST_F(TelaPermissoesTest, OffersEveryProfileButTheAdministratorsAndShowsTheFirs
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Define as Permissões de Acesso dos Perfis de Usuários"));
     EXPECT_EQ(f->lbPerfis->text(), QStringLiteral("Perfil:"));
     EXPECT_EQ(f->btnAlterarPermissao->text(), QStringLiteral("Alterar Permissão"));
-    EXPECT_EQ(combo(f->cbPerfis), (QStringList{"ALMOXARIFES", "COMPRADORES"}));
+    EXPECT_EQ(itens(f->cbPerfis), (QStringList{"ALMOXARIFES", "COMPRADORES"}));
     EXPECT_EQ(f->cbPerfis->currentIndex(), 0);
     EXPECT_EQ(dmPermissoes()->IdPerfilPermissoes(), almoxarifes);
 

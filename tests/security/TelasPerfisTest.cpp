@@ -13,6 +13,7 @@
 #include "RecordingPresenter.h"
 #include "Seguranca.h"
 #include "TelaModal.h"
+#include "TelaTeste.h"
 #include "Telas.h"
 #include "TelasSeguranca.h"
 #include "TestDatabase.h"
@@ -27,8 +28,6 @@
 #include <QTimer>
 
 #include <ostream>
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -45,46 +44,18 @@ const QString kConfirma = QStringLiteral("Confirma a exclusão desse perfil ?");
 const QString kExcluido = QStringLiteral("Perfil excluído com sucesso.");
 const QString kSemPermissao = QStringLiteral("Sem permissão para entrar nesse módulo.");
 
-class TelasPerfisTest : public ::testing::Test {
+class TelasPerfisTest : public qm::test::TelaTeste {
 protected:
-    void SetUp() override
-    {
-        ambiente() = Ambiente{};
-        ambiente().AMB_Login = QStringLiteral("S");
-        ambiente().AMB_IdUsuario = 1;
-        ambiente().AMB_IdPerfilUsuario = 1;  // the administrators: every permission
-        RegistraRotinasSeguranca();
-    }
-
     void TearDown() override
     {
         fManutPerfis()->hide();
-        rotinasSistema() = RotinasSistema{};
-        ambiente() = Ambiente{};
+        TelaTeste::TearDown();
     }
 
     // A profile made as the program makes it, with its whole catalogue granted.
     int criaPerfil(const QString& descricao) { return dmPerfis()->Gravar(0, descricao, QStringLiteral("Novo")); }
 
-    QStringList perfisNoBanco()
-    {
-        QStringList r;
-        qm::Query q(db.connection(), QStringLiteral("SELECT descricao FROM perfis ORDER BY id_perfil"));
-        q.open();
-        while (q.next())
-            r << q.value(0).toString();
-        return r;
-    }
-
-    QStringList logs()
-    {
-        QStringList r;
-        qm::Query q(db.connection(), QStringLiteral("SELECT descricao FROM log_usuarios ORDER BY id_log"));
-        q.open();
-        while (q.next())
-            r << q.value(0).toString();
-        return r;
-    }
+    QStringList perfisNoBanco() { return coluna(QStringLiteral("SELECT descricao FROM perfis ORDER BY id_perfil")); }
 
     int contaPermissoes(int idPerfil)
     {
@@ -105,14 +76,7 @@ protected:
         return n;
     }
 
-    static QStringList grade()
-    {
-        const DBGrid* g = fManutPerfis()->dbgPerfis;
-        QStringList r;
-        for (int i = 0; i < g->model()->rowCount(); ++i)
-            r << g->model()->index(i, 0).data().toString();
-        return r;
-    }
+    static QStringList grade() { return TelaTeste::grade(fManutPerfis()->dbgPerfis); }
 
     static qm::ClientDataSet& lista() { return dmPerfis()->CdsPerfis; }
 
@@ -127,26 +91,6 @@ protected:
     {
         ASSERT_TRUE(lista().locate(QStringLiteral("DESCRICAO"), descricao)) << descricao.toStdString();
     }
-
-    static void digita(TEditQ* campo, const QString& texto)
-    {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClick(campo, Qt::Key_Delete);
-        for (const QChar ch : texto) {
-            if (ch.unicode() < 0x80) {
-                QTest::keyClick(campo, ch.toLatin1());
-                continue;
-            }
-            QKeyEvent aperta(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QKeyEvent solta(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(campo, &aperta);
-            QApplication::sendEvent(campo, &solta);
-        }
-    }
-
-    TestDatabase db;
-    RecordingPresenter mensagens;
 };
 
 // ---- the menu --------------------------------------------------------------------------------

@@ -1,0 +1,100 @@
+#pragma once
+
+// What the tests of screens share: a user with every permission and the user log in place, a
+// fresh database, the message boxes recorded, what the grids, combos and log show, and the
+// user's typing.
+
+#include "Ambiente.h"
+#include "DBGrid.h"
+#include "EditQ.h"
+#include "RecordingPresenter.h"
+#include "Seguranca.h"
+#include "Telas.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace qm::test {
+
+class TelaTeste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ambiente() = Ambiente{};
+        ambiente().AMB_Login = QStringLiteral("S");
+        ambiente().AMB_IdUsuario = 1;
+        ambiente().AMB_IdPerfilUsuario = 1;  // the administrators: every permission
+        RegistraRotinasSeguranca();
+    }
+
+    void TearDown() override
+    {
+        rotinasSistema() = RotinasSistema{};
+        ambiente() = Ambiente{};
+    }
+
+    // The first column of every row of `sql`.
+    QStringList coluna(const QString& sql, const QVariantHash& parametros = {})
+    {
+        QStringList r;
+        qm::Query q(db.connection(), sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            q.bind(it.key(), it.value());
+        q.open();
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    }
+
+    QStringList logs() { return coluna(QStringLiteral("SELECT descricao FROM log_usuarios ORDER BY id_log")); }
+
+    // What a grid shows in its first column, top to bottom.
+    static QStringList grade(const DBGrid* g)
+    {
+        QStringList r;
+        for (int i = 0; i < g->model()->rowCount(); ++i)
+            r << g->model()->index(i, 0).data().toString();
+        return r;
+    }
+
+    static QStringList itens(const QComboBox* c)
+    {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i)
+            r << c->itemText(i);
+        return r;
+    }
+
+    // Clears the field and types `texto` key by key, as the user would.
+    static void digita(TEditQ* campo, const QString& texto)
+    {
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        for (const QChar ch : texto) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(campo, ch.toLatin1());
+                continue;
+            }
+            // QTest knows only ASCII keys; an accented or foreign letter comes as its text.
+            QKeyEvent aperta(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QKeyEvent solta(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(campo, &aperta);
+            QApplication::sendEvent(campo, &solta);
+        }
+    }
+
+    TestDatabase db;
+    RecordingPresenter mensagens;
+};
+
+} // namespace qm::test
