@@ -33,7 +33,7 @@ TfDadosCadastro::Configuracao configuracaoTela()
 
 } // namespace
 
-TfDadosDepartamentos::TfDadosDepartamentos(QWidget* parent) : TfDadosCadastro(configuracaoTela(), parent)
+TfDadosDepartamentos::TfDadosDepartamentos(QWidget* parent) : TfDadosCadastroNome(configuracaoTela(), parent)
 {
     lbLocal = new TLabelQ(QStringLiteral("Local"), Campos());
     lbLocal->setObjectName(QStringLiteral("lbLocal"));
@@ -50,13 +50,7 @@ TfDadosDepartamentos::TfDadosDepartamentos(QWidget* parent) : TfDadosCadastro(co
     AdicionaCampo(lbLocal, linhaLocal);
     lbLocal->setBuddy(cbLocal);
 
-    lbNome = new TLabelQ(QStringLiteral("Nome do Departamento"), Campos());
-    lbNome->setObjectName(QStringLiteral("lbNome"));
-    edNome = new TEditQ(Campos());
-    edNome->setObjectName(QStringLiteral("edNome"));
-    edNome->setUpperCase(true);
-    edNome->setMaxLength(30);
-    AdicionaCampo(lbNome, edNome);
+    CriaCampoNome(QStringLiteral("Nome do Departamento"));
 
     connect(btnNLocal, &QAbstractButton::clicked, this, &TfDadosDepartamentos::btnNLocalClick);
 }
@@ -75,7 +69,7 @@ void TfDadosDepartamentos::FormShow()
     } catch (const std::exception& e) {
         MensagemInformacao(qm::cadastros::MensagemDe(e));
     }
-    TfDadosCadastro::FormShow();
+    TfDadosCadastroNome::FormShow();
 }
 
 void TfDadosDepartamentos::btnNLocalClick()
@@ -91,8 +85,6 @@ void TfDadosDepartamentos::btnNLocalClick()
         fManutDepartamentos()->RecarregaLocais();
 }
 
-void TfDadosDepartamentos::LimparCampos() { edNome->clear(); }
-
 void TfDadosDepartamentos::CarregaRegistro()
 {
     edNome->setText(dmDepartamentos()->RetornaNome(Id));
@@ -103,13 +95,9 @@ QWidget* TfDadosDepartamentos::CampoInicial() const { return cbLocal; }
 
 bool TfDadosDepartamentos::ValidaCampos()
 {
-    const QString nome = edNome->text();
-    if (nome.trimmed().isEmpty()) {
-        MensagemInformacao(QStringLiteral("O nome do departamento não foi preenchido. Preencha o nome do departamento e "
-                                          "tente novamente."));
-        edNome->setFocus();
+    if (!NomePreenchido(QStringLiteral("O nome do departamento não foi preenchido. Preencha o nome do departamento e "
+                                       "tente novamente.")))
         return false;
-    }
     const int local = ChaveSelecionada(*cbLocal);
     if (local < 0) {
         // Without a place the department would belong nowhere.
@@ -118,13 +106,9 @@ bool TfDadosDepartamentos::ValidaCampos()
         cbLocal->setFocus();
         return false;
     }
-    if (dmDepartamentos()->NomeExiste(Id, nome, local)) {
-        MensagemInformacao(QStringLiteral("Já existe outro departamento nesse local com esse nome, não é possível ter "
-                                          "dois ou mais departamentos com o mesmo nome no mesmo local."));
-        edNome->setFocus();
-        return false;
-    }
-    return true;
+    return NomeUnico(dmDepartamentos()->NomeExiste(Id, edNome->text(), local),
+                     QStringLiteral("Já existe outro departamento nesse local com esse nome, não é possível ter "
+                                    "dois ou mais departamentos com o mesmo nome no mesmo local."));
 }
 
 int TfDadosDepartamentos::Grava()
@@ -132,13 +116,9 @@ int TfDadosDepartamentos::Grava()
     // The log line goes first: once the list has applied the row, nothing may fail after it
     // that the list would not know of.
     const QString nome = edNome->text();
-    if (ModoAlterar())
-        qm::cadastros::GeraLog(QStringLiteral("Departamento alterado, nome antigo:")
-                               + dmDepartamentos()->cdsDepartamentos.asString(QStringLiteral("NOME"))
-                               + QStringLiteral(", nome novo:") + nome);
-    else if (!ModoFora())
-        qm::cadastros::GeraLog(QStringLiteral("Novo departamento cadastrado, nome:") + nome + QStringLiteral(", local:")
-                               + cbLocal->currentText());
+    GeraLogNome(QStringLiteral("Departamento alterado, nome antigo:"), QStringLiteral(", nome novo:"),
+                QStringLiteral("Novo departamento cadastrado, nome:") + nome + QStringLiteral(", local:")
+                    + cbLocal->currentText());
     return dmDepartamentos()->Gravar(Id, nome, ChaveSelecionada(*cbLocal), Operacao);
 }
 

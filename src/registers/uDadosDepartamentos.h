@@ -3,14 +3,12 @@
 // Edit screen of a department: its place (with the new-place button) and its name. Opened by
 // the list screen ("Novo", "Alterar").
 
-#include "uDadosCadastro.h"
+#include "uDadosCadastroNome.h"
 
 class TBitBtnQ;
 class TComboBoxQ;
-class TEditQ;
-class TLabelQ;
 
-class TfDadosDepartamentos : public TfDadosCadastro {
+class TfDadosDepartamentos : public TfDadosCadastroNome {
     Q_OBJECT
 
 public:
@@ -19,15 +17,12 @@ public:
     TLabelQ* lbLocal;
     TComboBoxQ* cbLocal;
     TBitBtnQ* btnNLocal;
-    TLabelQ* lbNome;
-    TEditQ* edNome;
 
     void FormShow() override;
     // A new place typed in the place screen ("Novo_Fora"), then the place lists read again.
     void btnNLocalClick();
 
 protected:
-    void LimparCampos() override;
     void CarregaRegistro() override;
     QWidget* CampoInicial() const override;
     bool ValidaCampos() override;

@@ -2,9 +2,6 @@
 
 #include "DataModuleEstoques.h"
 #include "EditQ.h"
-#include "LabelQ.h"
-#include "Mensagens.h"
-#include "RotinasCadastro.h"
 
 namespace {
 
@@ -25,38 +22,20 @@ TfDadosCadastro::Configuracao configuracaoTela()
 
 } // namespace
 
-TfDadosEstoques::TfDadosEstoques(QWidget* parent) : TfDadosCadastro(configuracaoTela(), parent)
+TfDadosEstoques::TfDadosEstoques(QWidget* parent) : TfDadosCadastroNome(configuracaoTela(), parent)
 {
-    lbNome = new TLabelQ(QStringLiteral("Nome do Estoque"), Campos());
-    lbNome->setObjectName(QStringLiteral("lbNome"));
-    edNome = new TEditQ(Campos());
-    edNome->setObjectName(QStringLiteral("edNome"));
-    edNome->setUpperCase(true);
-    edNome->setMaxLength(30);
-    AdicionaCampo(lbNome, edNome);
+    CriaCampoNome(QStringLiteral("Nome do Estoque"));
 }
-
-void TfDadosEstoques::LimparCampos() { edNome->clear(); }
 
 void TfDadosEstoques::CarregaRegistro() { edNome->setText(dmEstoques()->RetornaNome(Id)); }
 
-QWidget* TfDadosEstoques::CampoInicial() const { return edNome; }
-
 bool TfDadosEstoques::ValidaCampos()
 {
-    const QString nome = edNome->text();
-    if (nome.trimmed().isEmpty()) {
-        MensagemInformacao(QStringLiteral("O nome do estoque não foi preenchido. Preencha o nome do estoque e tente novamente."));
-        edNome->setFocus();
-        return false;
-    }
-    if (dmEstoques()->NomeExiste(Id, nome)) {
-        MensagemInformacao(QStringLiteral("Já existe outro registro com esse nome de estoque, não é possível ter dois nome "
-                                          "de estoques iguais."));
-        edNome->setFocus();
-        return false;
-    }
-    return true;
+    return NomePreenchido(
+               QStringLiteral("O nome do estoque não foi preenchido. Preencha o nome do estoque e tente novamente."))
+        && NomeUnico(dmEstoques()->NomeExiste(Id, edNome->text()),
+                     QStringLiteral("Já existe outro registro com esse nome de estoque, não é possível ter dois nome "
+                                    "de estoques iguais."));
 }
 
 int TfDadosEstoques::Grava()
@@ -64,12 +43,8 @@ int TfDadosEstoques::Grava()
     // The log line goes first: once the list has applied the row, nothing may fail after it
     // that the list would not know of.
     const QString nome = edNome->text();
-    if (ModoAlterar())
-        qm::cadastros::GeraLog(QStringLiteral("Estoque alterado, nome antigo:")
-                               + dmEstoques()->cdsEstoques.asString(QStringLiteral("NOME"))
-                               + QStringLiteral(", novo estoque:") + nome);
-    else if (!ModoFora())
-        qm::cadastros::GeraLog(QStringLiteral("Novo estoque cadastrado:") + nome);
+    GeraLogNome(QStringLiteral("Estoque alterado, nome antigo:"), QStringLiteral(", novo estoque:"),
+                QStringLiteral("Novo estoque cadastrado:") + nome);
     return dmEstoques()->Gravar(Id, nome, Operacao);
 }
 

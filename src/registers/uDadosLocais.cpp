@@ -2,9 +2,6 @@
 
 #include "DataModuleLocais.h"
 #include "EditQ.h"
-#include "LabelQ.h"
-#include "Mensagens.h"
-#include "RotinasCadastro.h"
 
 namespace {
 
@@ -25,37 +22,18 @@ TfDadosCadastro::Configuracao configuracaoTela()
 
 } // namespace
 
-TfDadosLocais::TfDadosLocais(QWidget* parent) : TfDadosCadastro(configuracaoTela(), parent)
+TfDadosLocais::TfDadosLocais(QWidget* parent) : TfDadosCadastroNome(configuracaoTela(), parent)
 {
-    lbNome = new TLabelQ(QStringLiteral("Local"), Campos());
-    lbNome->setObjectName(QStringLiteral("lbNome"));
-    edNome = new TEditQ(Campos());
-    edNome->setObjectName(QStringLiteral("edNome"));
-    edNome->setUpperCase(true);
-    edNome->setMaxLength(30);
-    AdicionaCampo(lbNome, edNome);
+    CriaCampoNome(QStringLiteral("Local"));
 }
-
-void TfDadosLocais::LimparCampos() { edNome->clear(); }
 
 void TfDadosLocais::CarregaRegistro() { edNome->setText(dmLocais()->RetornaNome(Id)); }
 
-QWidget* TfDadosLocais::CampoInicial() const { return edNome; }
-
 bool TfDadosLocais::ValidaCampos()
 {
-    const QString nome = edNome->text();
-    if (nome.trimmed().isEmpty()) {
-        MensagemInformacao(QStringLiteral("O local não foi preenchido. Preencha o local e tente novamente."));
-        edNome->setFocus();
-        return false;
-    }
-    if (dmLocais()->NomeExiste(Id, nome)) {
-        MensagemInformacao(QStringLiteral("Já existe outro registro com esse local, não é possível ter dois locais cadastrados."));
-        edNome->setFocus();
-        return false;
-    }
-    return true;
+    return NomePreenchido(QStringLiteral("O local não foi preenchido. Preencha o local e tente novamente."))
+        && NomeUnico(dmLocais()->NomeExiste(Id, edNome->text()),
+                     QStringLiteral("Já existe outro registro com esse local, não é possível ter dois locais cadastrados."));
 }
 
 int TfDadosLocais::Grava()
@@ -63,12 +41,8 @@ int TfDadosLocais::Grava()
     // The log line goes first: once the list has applied the row, nothing may fail after it
     // that the list would not know of.
     const QString nome = edNome->text();
-    if (ModoAlterar())
-        qm::cadastros::GeraLog(QStringLiteral("Local alterado, nome antigo:")
-                               + dmLocais()->cdsLocais.asString(QStringLiteral("NOME"))
-                               + QStringLiteral(", novo nome:") + nome);
-    else if (!ModoFora())
-        qm::cadastros::GeraLog(QStringLiteral("Novo local cadastrado:") + nome);
+    GeraLogNome(QStringLiteral("Local alterado, nome antigo:"), QStringLiteral(", novo nome:"),
+                QStringLiteral("Novo local cadastrado:") + nome);
     return dmLocais()->Gravar(Id, nome, Operacao);
 }
 

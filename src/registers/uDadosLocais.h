@@ -3,24 +3,16 @@
 // Edit screen of a place: its name. Opened by the list screen ("Novo", "Alterar") and by the
 // new-place button of the department screen ("Novo_Fora", not logged).
 
-#include "uDadosCadastro.h"
+#include "uDadosCadastroNome.h"
 
-class TEditQ;
-class TLabelQ;
-
-class TfDadosLocais : public TfDadosCadastro {
+class TfDadosLocais : public TfDadosCadastroNome {
     Q_OBJECT
 
 public:
     explicit TfDadosLocais(QWidget* parent = nullptr);
 
-    TLabelQ* lbNome;
-    TEditQ* edNome;
-
 protected:
-    void LimparCampos() override;
     void CarregaRegistro() override;
-    QWidget* CampoInicial() const override;
     bool ValidaCampos() override;
     // Writes the log line, then the place through the list.
     int Grava() override;
