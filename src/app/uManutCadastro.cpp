@@ -2,6 +2,7 @@
 
 #include "BitBtnQ.h"
 #include "DBGrid.h"
+#include "DestinosBusca.h"
 #include "DataModuleConexao.h"
 #include "EditQ.h"
 #include "GridSorting.h"
@@ -90,10 +91,7 @@ TfManutCadastro::~TfManutCadastro() = default;
 
 void TfManutCadastro::RegistraDestinoBusca(const QString& modulo, std::function<void(const QVariant&)> recebe)
 {
-    if (recebe)
-        destinosBusca_[modulo] = std::move(recebe);
-    else
-        destinosBusca_.erase(modulo);
+    ::RegistraDestinoBusca(cfg_.nome, modulo, std::move(recebe));
 }
 
 int TfManutCadastro::IdAtual() const
@@ -272,9 +270,7 @@ void TfManutCadastro::btnSelecionarClick()
     if (IdAtual() != 0) {
         const QString campo = cfg_.campoSelecao.isEmpty() ? cfg_.campoChave : cfg_.campoSelecao;
         Selecionado = cfg_.lista->value(campo);
-        const auto destino = destinosBusca_.find(Modulo);
-        if (destino != destinosBusca_.end())
-            destino->second(Selecionado);
+        EntregaBusca(cfg_.nome, Modulo, Selecionado);
     }
     QDialog::done(Selecionado.isValid() ? QDialog::Accepted : QDialog::Rejected);
 }

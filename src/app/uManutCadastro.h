@@ -24,7 +24,6 @@
 #include <QVariant>
 
 #include <functional>
-#include <map>
 
 class DBGrid;
 class QGroupBox;
@@ -87,6 +86,7 @@ public:
 
     // A screen that picks records from this list: in "Busca" with `Modulo` = `modulo`,
     // "&Selecionar" hands the chosen code to `recebe` (which puts it in that screen's code field).
+    // The same as the free RegistraDestinoBusca of DestinosBusca.h with this list's name.
     void RegistraDestinoBusca(const QString& modulo, std::function<void(const QVariant& codigo)> recebe);
 
     virtual void FormShow();
@@ -140,5 +140,4 @@ protected:
 private:
     Configuracao cfg_;
     QHBoxLayout* layoutFiltro_;
-    std::map<QString, std::function<void(const QVariant&)>> destinosBusca_;
 };

@@ -1,5 +1,6 @@
 #include "Cadastros.h"
 
+#include "DestinosBusca.h"
 #include "Telas.h"
 #include "uManutGruposFornecedores.h"
 #include "uManutAplicacoes.h"
@@ -12,7 +13,7 @@
 void AbreTelaCadastro(TfManutCadastro* tela, const QString& operacao)
 {
     tela->Operacao = operacao.isEmpty() ? QStringLiteral("Manutencao") : operacao;
-    tela->Modulo.clear();
+    tela->Modulo = operacao == QLatin1String("Busca") ? ModuloBuscaPedida() : QString();
     tela->exec();
 }
 

@@ -10,5 +10,6 @@ class TfManutCadastro;
 // by main() before the main window is shown.
 void RegistraTelasCadastros();
 
-// Opens a list screen modally in the mode the menu passes ("Manutencao" when none).
+// Opens a list screen modally in the mode the menu passes ("Manutencao" when none); in "Busca"
+// its `Modulo` is the asking screen AbreBusca names.
 void AbreTelaCadastro(TfManutCadastro* tela, const QString& operacao);
