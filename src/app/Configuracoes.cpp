@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace {
 
 const QString kNomeLocalIni = QStringLiteral("Local.ini");
@@ -92,6 +94,10 @@ void GravaLocalIni(const QString& secao, const QString& chave, const QString& va
     }
     ini.setValue(caminho, valor);
     ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1.")
+                                     .arg(QDir::toNativeSeparators(arquivoLocalIni()))
+                                     .toStdString());
 }
 
 void GetMostrarNovasVersoes()

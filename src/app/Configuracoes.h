@@ -26,5 +26,6 @@ QString arquivoLocalIni();
 // been edited by hand). Empty when the file, the section or the key is missing.
 QString LeLocalIni(const QString& secao, const QString& chave);
 // Writes one value into Local.ini (created when missing), over the key of the same name whatever
-// its case. For the settings screens that change a per-workstation preference.
+// its case. For the settings screens that change a per-workstation preference. A file that
+// cannot be written raises std::runtime_error with a message for the user.
 void GravaLocalIni(const QString& secao, const QString& chave, const QString& valor);

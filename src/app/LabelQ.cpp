@@ -1,5 +1,7 @@
 #include "LabelQ.h"
 
+#include <QPalette>
+
 #include "EditQ.h"
 
 TLabelQ::TLabelQ(QWidget* parent) : TLabelQ(QString(), parent) {}
@@ -10,4 +12,15 @@ TLabelQ::TLabelQ(const QString& text, QWidget* parent) : QLabel(text, parent)
     fonte.setBold(true);
     setFont(fonte);
     resize(width(), qm::controles::kAltura);
+}
+
+TLabelQ* NovaLinhaStatus(QWidget* parent)
+{
+    auto* status = new TLabelQ(parent);
+    status->setObjectName(QStringLiteral("lbStatus"));
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette p = status->palette();
+    p.setColor(QPalette::WindowText, Qt::darkGreen);
+    status->setPalette(p);
+    return status;
 }

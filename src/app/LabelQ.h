@@ -11,3 +11,6 @@ public:
     explicit TLabelQ(QWidget* parent = nullptr);
     explicit TLabelQ(const QString& text, QWidget* parent = nullptr);
 };
+
+// The green status line at the top of an edit or movement screen ("lbStatus"), empty.
+TLabelQ* NovaLinhaStatus(QWidget* parent);

@@ -55,6 +55,13 @@ struct RotinasSistema {
     // Adds one granting permission row to a profile, inside the transaction open on the shared
     // connection. Without it the schema upgrade adds no permission rows.
     std::function<void(int idPerfil, const QString& codigoModulo, const QString& modulo)> InsertPermissaoPerfil;
+    // Whether a report family has put the report of `chave` in place. The main window lists the
+    // "Relatórios" catalogue (CatalogoRelatorios.h) only while this is present, and enables each
+    // entry only while every key it runs answers true here.
+    std::function<bool(const QString& chave)> RelatorioExiste;
+    // Runs the report of `chave` at once, sorted by `ordem` ("codigo", "descricao" or empty): the
+    // catalogue's direct entries.
+    std::function<void(const QString& chave, const QString& ordem)> GeraRelatorio;
 };
 
 RotinasSistema& rotinasSistema();

@@ -4,7 +4,10 @@
 #include "Cadastros.h"
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
+#include "Relatorios.h"
 #include "Seguranca.h"
+#include "TelasMovimentacoes.h"
+#include "TelasRequisicoes.h"
 #include "TelasSeguranca.h"
 #include "TelasUsuarios.h"
 #include "uAbertura.h"
@@ -26,6 +29,10 @@ int main(int argc, char** argv)
     RegistraTelasSeguranca();
     RegistraTelasUsuarios();
     RegistraTelasCadastros();
+    RegistraTelasMovimentacoes();
+    RegistraTelasRequisicoes();
+    RegistraRelatorios();
+    RegistraTelasRelatorios();
 
     if (!VerificaInstanciaUnica())
         return 0;

@@ -39,23 +39,14 @@ bool parteDeOutroControle(const QWidget* w, const QWidget* area)
 } // namespace
 
 TfDadosCadastro::TfDadosCadastro(const Configuracao& configuracao, QWidget* parent)
-    : QDialog(parent), cfg_(configuracao)
+    : DialogoQ(parent), cfg_(configuracao)
 {
     setObjectName(cfg_.nome);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
     setMinimumWidth(440);
 
     auto* raiz = new QVBoxLayout(this);
 
-    lbStatus = new TLabelQ(this);
-    lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    {
-        QPalette p = lbStatus->palette();
-        p.setColor(QPalette::WindowText, Qt::darkGreen);
-        lbStatus->setPalette(p);
-    }
+    lbStatus = NovaLinhaStatus(this);
     raiz->addWidget(lbStatus, 0, Qt::AlignLeft | Qt::AlignTop);
 
     campos_ = new QWidget(this);
@@ -106,15 +97,6 @@ int TfDadosCadastro::IdDaLista() const
         return 0;
     return lista->asInteger(cfg_.campoChave);
 }
-
-void TfDadosCadastro::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TfDadosCadastro::reject() {}
 
 void TfDadosCadastro::FormShow()
 {
@@ -200,6 +182,14 @@ void TfDadosCadastro::btnFecharClick()
     QDialog::done(QDialog::Rejected);
 }
 
+void TfDadosCadastro::MostraFalha(const QString& texto) const
+{
+    if (cfg_.falhaComoAviso)
+        MensagemAviso(texto);
+    else
+        MensagemInformacao(texto);
+}
+
 void TfDadosCadastro::btnGravarClick()
 {
     if (ModoConsultar())
@@ -211,7 +201,7 @@ void TfDadosCadastro::btnGravarClick()
             return;
     } catch (const std::exception& e) {
         // The checks read the database too; their failure is a failure of the save.
-        MensagemInformacao(prefixo + qm::cadastros::MensagemDe(e));
+        MostraFalha(prefixo + qm::cadastros::MensagemDe(e));
         return;
     }
 
@@ -234,7 +224,7 @@ void TfDadosCadastro::btnGravarClick()
         } catch (const std::exception&) {
             // The failure that brought us here is the one to show.
         }
-        MensagemInformacao(prefixo + qm::cadastros::MensagemDe(e));
+        MostraFalha(prefixo + qm::cadastros::MensagemDe(e));
         return;
     }
 

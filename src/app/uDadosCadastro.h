@@ -24,7 +24,7 @@
 
 #include "ClientDataSet.h"
 
-#include <QDialog>
+#include "DialogoQ.h"
 #include <QString>
 #include <QVariantHash>
 
@@ -33,7 +33,7 @@ class QVBoxLayout;
 class TBitBtnQ;
 class TLabelQ;
 
-class TfDadosCadastro : public QDialog {
+class TfDadosCadastro : public DialogoQ {
     Q_OBJECT
 
 public:
@@ -48,6 +48,7 @@ public:
         QString prefixoErroAlterar; // "Não foi possível alterar ..., mensagem:"
         int intervaloStatus = 2500; // how long the status text stays, in milliseconds
         bool logFora = false;       // whether records created from other screens are logged
+        bool falhaComoAviso = false;  // a failed save in a warning box (else an information box)
         qm::ClientDataSet* lista = nullptr;  // the list screen's list, whose current row is edited
         QString campoChave;         // its key field
     };
@@ -70,7 +71,7 @@ public:
     bool ModoAlterar() const { return Operacao == QLatin1String("Alterar"); }
     bool ModoConsultar() const { return Operacao == QLatin1String("Consultar"); }
 
-    virtual void FormShow();
+    void FormShow() override;
     void btnGravarClick();
     void btnFecharClick();
     void Timer1Timer();
@@ -83,6 +84,8 @@ public:
     void MostraStatus(const QString& texto);
 
 protected:
+    // A failed save, in the box the register asks for.
+    void MostraFalha(const QString& texto) const;
     const Configuracao& Cfg() const { return cfg_; }
     // The area of the fields. AdicionaCampo puts a caption and its field one under the other.
     QWidget* Campos() const { return campos_; }
@@ -119,8 +122,6 @@ protected:
     // or the box and the end of the screen ("Alterar").
     virtual void AposGravar(int id);
 
-    void showEvent(QShowEvent* event) override;
-    void reject() override;  // no Escape, no close box: "Fechar" is the way out
 
 private:
     Configuracao cfg_;

@@ -20,13 +20,11 @@ using qm::cadastros::MensagemDe;
 using qm::cadastros::TemPermissao;
 
 TfManutCadastro::TfManutCadastro(const Configuracao& configuracao, QWidget* parent)
-    : QDialog(parent), cfg_(configuracao)
+    : DialogoQ(parent), cfg_(configuracao)
 {
     Q_ASSERT(cfg_.lista);
     setObjectName(cfg_.nome);
     setWindowTitle(cfg_.caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
     resize(640, 480);
 
     auto* raiz = new QVBoxLayout(this);
@@ -102,15 +100,6 @@ int TfManutCadastro::IdAtual() const
     return lista.asInteger(cfg_.campoChave);
 }
 
-void TfManutCadastro::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TfManutCadastro::reject() {}
-
 bool TfManutCadastro::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dbg && event->type() == QEvent::KeyPress && Operacao == QLatin1String("Busca")) {
@@ -120,7 +109,7 @@ bool TfManutCadastro::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return DialogoQ::eventFilter(watched, event);
 }
 
 void TfManutCadastro::FormShow()
@@ -246,7 +235,11 @@ void TfManutCadastro::btnExcluirClick()
         } catch (const std::exception&) {
             // The failure that brought us here is the one to show.
         }
-        MensagemInformacao(cfg_.prefixoErroExclusao + MensagemDe(e));
+        const QString texto = cfg_.prefixoErroExclusao + MensagemDe(e);
+        if (cfg_.falhaExclusaoComoAviso)
+            MensagemAviso(texto);
+        else
+            MensagemInformacao(texto);
         return;
     }
 

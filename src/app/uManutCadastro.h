@@ -19,7 +19,7 @@
 
 #include "ClientDataSet.h"
 
-#include <QDialog>
+#include "DialogoQ.h"
 #include <QString>
 #include <QVariant>
 
@@ -32,7 +32,7 @@ class TBitBtnQ;
 class TEditQ;
 class TfDadosCadastro;
 
-class TfManutCadastro : public QDialog {
+class TfManutCadastro : public DialogoQ {
     Q_OBJECT
 
 public:
@@ -60,6 +60,7 @@ public:
         QString vinculadoDepois;
         QString excluidoComSucesso;
         QString prefixoErroExclusao;  // before the failure's text; empty: the text alone
+        bool falhaExclusaoComoAviso = false;  // a failed deletion in a warning box
     };
 
     explicit TfManutCadastro(const Configuracao& configuracao, QWidget* parent = nullptr);
@@ -89,7 +90,7 @@ public:
     // The same as the free RegistraDestinoBusca of DestinosBusca.h with this list's name.
     void RegistraDestinoBusca(const QString& modulo, std::function<void(const QVariant& codigo)> recebe);
 
-    virtual void FormShow();
+    void FormShow() override;
     void btnFiltrarClick();
     void btnMostrarTodosClick();
     void edFiltroKeyPress();  // Enter
@@ -133,8 +134,6 @@ protected:
     // After the commit: the row leaves the list in memory (no reload).
     virtual void RemoveDaLista();
 
-    void showEvent(QShowEvent* event) override;
-    void reject() override;  // no Escape, no close box: "Fechar" is the way out
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "uPrincipal.h"
 
 #include "Ambiente.h"
+#include "CatalogoRelatorios.h"
 #include "ConfigIni.h"
 #include "Configuracoes.h"
 #include "DataModuleConexao.h"
@@ -13,6 +14,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -42,6 +44,10 @@ const QString kPaginaSugestoesPadrao = QStringLiteral("https://www.quelmar.com.b
 const char* const kPropTela = "tela";
 const char* const kPropArgumento = "argumento";
 const char* const kPropCodigo = "codigo";
+const char* const kPropChaves = "chaves";
+const char* const kPropChave = "chave";
+const char* const kPropOrdem = "ordem";
+const char* const kPropChaveInativos = "chaveInativos";
 
 const QString kSqlVerificacao = QStringLiteral("SELECT codigo FROM fornecedores WHERE id_fornecedor = -1;");
 
@@ -244,6 +250,9 @@ void TfPrincipal::criaMenu()
     connect(atualizacoes, &QAction::triggered, this, &TfPrincipal::mAtualizacoesClick);
     // The update check may be put in place after the window exists.
     connect(utilitarios, &QMenu::aboutToShow, this, &TfPrincipal::AtualizaItensMenu);
+    // So may report families register their keys.
+    connect(barra->findChild<QMenu*>(QStringLiteral("mRelatorios")), &QMenu::aboutToShow, this,
+            &TfPrincipal::AtualizaItensMenu);
 
     QAction* saida = barra->addAction(QStringLiteral("Saída"));
     saida->setObjectName(QStringLiteral("mSaida"));
@@ -325,13 +334,74 @@ void TfPrincipal::criaBarraFerramentas()
     }
 }
 
+void TfPrincipal::criaMenuRelatorios()
+{
+    menuRelatoriosCriado_ = true;
+    QMap<QString, QMenu*> submenus;
+    for (const EntradaRelatorio& e : catalogoMenuRelatorios()) {
+        QMenu* destino = findChild<QMenu*>(e.grupo);
+        if (!destino)
+            continue;
+        if (!e.submenu.isEmpty()) {
+            const QString chaveSubmenu = e.grupo + QLatin1Char('|') + e.submenu;
+            QMenu*& sub = submenus[chaveSubmenu];
+            if (!sub) {
+                const int ordem = int(destino->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size()) + 1;
+                sub = AdicionaSubmenu(destino, e.grupo + QString::number(ordem), e.submenu);
+            }
+            destino = sub;
+        }
+        QAction* a = nullptr;
+        if (!e.tela.isEmpty()) {
+            a = AdicionaItemMenu(destino, e.nome(), e.titulo, e.tela, e.chave);
+        } else {
+            a = destino->addAction(e.titulo);
+            a->setObjectName(e.nome());
+            a->setProperty(kPropChave, e.chave);
+            a->setProperty(kPropOrdem, e.ordem);
+            a->setProperty(kPropChaveInativos, e.chaveInativos);
+            connect(a, &QAction::triggered, this, &TfPrincipal::geraRelatorioDoItem);
+            destino->menuAction()->setEnabled(true);
+        }
+        a->setProperty(kPropChaves, ChavesDaEntrada(e));
+    }
+}
+
+void TfPrincipal::geraRelatorioDoItem()
+{
+    auto* a = qobject_cast<QAction*>(sender());
+    const auto& gera = rotinasSistema().GeraRelatorio;
+    if (!a || !gera)
+        return;
+    try {
+        QString chave = a->property(kPropChave).toString();
+        const QString inativos = a->property(kPropChaveInativos).toString();
+        if (!inativos.isEmpty())
+            chave = EscolheVarianteProdutos(chave, inativos);
+        gera(chave, a->property(kPropOrdem).toString());
+    } catch (const std::exception& e) {
+        MensagemErro(mensagemDe(e));
+    }
+}
+
 void TfPrincipal::AtualizaItensMenu()
 {
     const RegistroTelas& registro = registroTelas();
+    const auto& relatorioExiste = rotinasSistema().RelatorioExiste;
+    if (relatorioExiste && !menuRelatoriosCriado_)
+        criaMenuRelatorios();
     for (QAction* a : findChildren<QAction*>()) {
         const QVariant tela = a->property(kPropTela);
-        if (tela.isValid())
-            a->setEnabled(registro.existe(tela.toString()));
+        const QVariant chaves = a->property(kPropChaves);
+        if (!tela.isValid() && !chaves.isValid())
+            continue;
+        bool habilitado = !tela.isValid() || registro.existe(tela.toString());
+        if (chaves.isValid()) {
+            // A report entry also needs every report it may run.
+            for (const QString& chave : chaves.toStringList())
+                habilitado = habilitado && relatorioExiste && relatorioExiste(chave);
+        }
+        a->setEnabled(habilitado);
     }
     for (QMenu* m : findChildren<QMenu*>())
         m->menuAction()->setEnabled(!m->actions().isEmpty());

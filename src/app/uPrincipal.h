@@ -21,7 +21,9 @@ class QToolBar;
 // Every menu item and toolbar button is a QAction named after its component (mCadastros,
 // mProdutos, ToolButton1, ...) with the properties "tela" (the screen it opens), "argumento" (the
 // `Operacao` it passes) and, where a permission governs it, "codigo". A submenu's QMenu carries
-// the same name as its QAction.
+// the same name as its QAction. The report entries add "chaves", the report keys they run: such an
+// entry is enabled only while every one of them exists (RotinasSistema::RelatorioExiste); a direct
+// entry has no "tela" but "chave", "ordem" and, for the product lists, "chaveInativos".
 class TfPrincipal : public QMainWindow {
     Q_OBJECT
 
@@ -86,6 +88,11 @@ protected:
 private:
     void criaMenu();
     void criaBarraFerramentas();
+    // The "Relatórios" catalogue under its groups (CatalogoRelatorios.h), once the reports
+    // subsystem answers which reports exist.
+    void criaMenuRelatorios();
+    // A direct report entry: runs its report (a product list asks about inactive products first).
+    void geraRelatorioDoItem();
     void abreTelaDoItem();
     void abreTela(const QString& tela, const QString& argumento);
     void abreTelaComPermissao(const QString& codigo, const QString& tela, const QString& argumento);
@@ -93,6 +100,7 @@ private:
     void saida();
 
     bool formShowExecutado_ = false;
+    bool menuRelatoriosCriado_ = false;
     bool ativando_ = false;
 };
 

@@ -6,8 +6,11 @@
 #include "uManutAplicacoes.h"
 #include "uManutDepartamentos.h"
 #include "uManutEstoques.h"
+#include "uManutFornecedores.h"
 #include "uManutGruposProdutos.h"
 #include "uManutLocais.h"
+#include "uManutProdutos.h"
+#include "uManutRequisitantes.h"
 #include "uManutSubgruposProdutos.h"
 
 void AbreTelaCadastro(TfManutCadastro* tela, const QString& operacao)
@@ -32,6 +35,12 @@ void RegistraTelasCadastros()
                    [](const QString& operacao) { AbreTelaCadastro(fManutAplicacoes(), operacao); });
     telas.registra(QStringLiteral("TfManutGruposProdutos"),
                    [](const QString& operacao) { AbreTelaCadastro(fManutGruposProdutos(), operacao); });
+    telas.registra(QStringLiteral("TfManutFornecedores"),
+                   [](const QString& operacao) { AbreTelaCadastro(fManutFornecedores(), operacao); });
+    telas.registra(QStringLiteral("TfManutProdutos"),
+                   [](const QString& operacao) { AbreTelaCadastro(fManutProdutos(), operacao); });
+    telas.registra(QStringLiteral("TfManutRequisitantes"),
+                   [](const QString& operacao) { AbreTelaCadastro(fManutRequisitantes(), operacao); });
     telas.registra(QStringLiteral("TfManutSubgruposProdutos"),
                    [](const QString& operacao) { AbreTelaCadastro(fManutSubgruposProdutos(), operacao); });
 }

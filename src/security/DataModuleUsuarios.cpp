@@ -98,13 +98,6 @@ TdmUsuarios::Requisitante TdmUsuarios::RequisitantePorId(int IdRequisitante)
                                   {{QStringLiteral("id_requisitante"), IdRequisitante}}));
 }
 
-TdmUsuarios::Requisitante TdmUsuarios::RequisitantePorCodigo(int Codigo)
-{
-    return leRequisitante(Comando(QStringLiteral("SELECT id_requisitante, codigo, nome, ativo_inativo FROM requisitantes "
-                                                 "WHERE codigo = :codigo"),
-                                  {{QStringLiteral("codigo"), Codigo}}));
-}
-
 bool TdmUsuarios::Gravar(int IdUsuario, const DadosUsuario& Dados, const QString& Operacao)
 {
     // Made before the row is touched: a hash that cannot be made leaves the list as it was.

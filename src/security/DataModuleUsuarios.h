@@ -44,9 +44,9 @@ public:
         QString nome;
         bool ativo = false;
     };
-    // The requester with this key, or with this code; `encontrado` false when there is none.
+    // The requester a user is tied to, by its key; `encontrado` false when there is none. Lookups
+    // by code are the requester register's (dmRequisitantes()).
     Requisitante RequisitantePorId(int IdRequisitante);
-    Requisitante RequisitantePorCodigo(int Codigo);
 
     // What a user's save writes.
     struct DadosUsuario {

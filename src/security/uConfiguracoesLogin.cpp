@@ -12,7 +12,6 @@
 #include "Telas.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,12 +21,10 @@ const QString kNao = QStringLiteral("NÃO");
 
 } // namespace
 
-TfConfiguracoesLogin::TfConfiguracoesLogin(QWidget* parent) : QDialog(parent)
+TfConfiguracoesLogin::TfConfiguracoesLogin(QWidget* parent) : DialogoQ(parent)
 {
     setObjectName(QStringLiteral("fConfiguracoesLogin"));
     setWindowTitle(QStringLiteral("Configuração de Login"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
 
     auto* raiz = new QVBoxLayout(this);
     auto* linha = new QHBoxLayout;
@@ -54,15 +51,6 @@ TfConfiguracoesLogin::TfConfiguracoesLogin(QWidget* parent) : QDialog(parent)
     connect(btnGravar, &QAbstractButton::clicked, this, &TfConfiguracoesLogin::btnGravarClick);
     connect(btnFechar, &QAbstractButton::clicked, this, &TfConfiguracoesLogin::btnFecharClick);
 }
-
-void TfConfiguracoesLogin::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TfConfiguracoesLogin::reject() {}
 
 void TfConfiguracoesLogin::FormShow()
 {

@@ -4,13 +4,13 @@
 // refused while no active administrator exists (nobody could then get past the login or manage
 // the users). Switching login on ends the program, so that the next start asks for a login.
 
-#include <QDialog>
+#include "DialogoQ.h"
 
 class TBitBtnQ;
 class TComboBoxQ;
 class TLabelQ;
 
-class TfConfiguracoesLogin : public QDialog {
+class TfConfiguracoesLogin : public DialogoQ {
     Q_OBJECT
 
 public:
@@ -21,13 +21,9 @@ public:
     TBitBtnQ* btnGravar;
     TBitBtnQ* btnFechar;
 
-    void FormShow();
+    void FormShow() override;
     void btnGravarClick();
     void btnFecharClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void reject() override;  // "Fechar" is the way out
 };
 
 // The program's single TfConfiguracoesLogin, created on first use.

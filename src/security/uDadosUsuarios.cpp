@@ -5,16 +5,20 @@
 #include "ComboBoxQ.h"
 #include "DataModuleConexao.h"
 #include "DataModulePerfis.h"
+#include "DataModuleRequisitantes.h"
 #include "DataModuleUsuarios.h"
+#include "DestinosBusca.h"
 #include "EditQ.h"
 #include "LabelQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
 #include "uDadosPerfis.h"
+#include "uDadosRequisitantes.h"
 #include "uFuncoes.h"
 #include "uManutUsuarios.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +31,8 @@ const QString kAtivo = QStringLiteral("ATIVO");
 const QString kInativo = QStringLiteral("INATIVO");
 const QString kAlmoxarife = QStringLiteral("ALMOXARIFE/ADMINISTRADOR");
 const QString kRequisitante = QStringLiteral("REQUISITANTE");
+// How this screen names itself to the requesters list it asks for a pick.
+const QString kModuloBusca = QStringLiteral("DadosUsuarios");
 
 TfDadosCadastro::Configuracao configuracaoTela()
 {
@@ -136,9 +142,9 @@ TfDadosUsuarios::TfDadosUsuarios(QWidget* parent) : TfDadosCadastro(configuracao
         btnBRequisitante->setObjectName(QStringLiteral("btnBRequisitante"));
         btnNRequisitante = new TBitBtnQ(QStringLiteral("+"), pnRequisitante_);
         btnNRequisitante->setObjectName(QStringLiteral("btnNRequisitante"));
-        // The requester register's search and edit screens are not part of the program yet.
-        btnBRequisitante->setEnabled(false);
-        btnNRequisitante->setEnabled(false);
+        btnBRequisitante->setToolTip(QStringLiteral("Buscar requisitante (F5)"));
+        btnNRequisitante->setToolTip(QStringLiteral("Novo requisitante (F7)"));
+        edCodigoRequisitante->installEventFilter(this);
         lbRequisitante->setBuddy(edCodigoRequisitante);
         linha->addWidget(edCodigoRequisitante);
         linha->addWidget(edNomeRequisitante, 1);
@@ -159,6 +165,14 @@ TfDadosUsuarios::TfDadosUsuarios(QWidget* parent) : TfDadosCadastro(configuracao
     connect(edLogin, &TEditQ::exited, this, &TfDadosUsuarios::edLoginExit);
     connect(edCodigoRequisitante, &TEditQ::exited, this, &TfDadosUsuarios::edCodigoRequisitanteExit);
     connect(btnNPerfil, &QAbstractButton::clicked, this, &TfDadosUsuarios::btnNPerfilClick);
+    connect(btnBRequisitante, &QAbstractButton::clicked, this, &TfDadosUsuarios::btnBRequisitanteClick);
+    connect(btnNRequisitante, &QAbstractButton::clicked, this, &TfDadosUsuarios::btnNRequisitanteClick);
+    // A requester picked in the requesters list lands in the code field, whose own leaving then
+    // shows the name.
+    RegistraDestinoBusca(QStringLiteral("fManutRequisitantes"), kModuloBusca, [this](const QVariant& codigo) {
+        edCodigoRequisitante->setText(codigo.toString());
+        edCodigoRequisitanteExit();
+    });
     // The profiles list is read again at every showing; it is not kept while the screen is shut.
     connect(btnFechar, &QAbstractButton::clicked, this, [] { dmPerfis()->cdsComboPerfis.close(); });
 }
@@ -276,18 +290,14 @@ void TfDadosUsuarios::edCodigoRequisitanteExit()
 {
     idRequisitante_ = 0;
     edNomeRequisitante->clear();
-    const QString codigo = edCodigoRequisitante->text().trimmed();
-    if (codigo.isEmpty())
+    // Leaving the numeric field empty writes 0 in it: no requester named.
+    const int codigo = int(edCodigoRequisitante->valor().toInt64());
+    if (codigo == 0)
         return;
     try {
         // Active and inactive requesters are both shown here; the save refuses an inactive one.
-        const TdmUsuarios::Requisitante r = dmUsuarios()->RequisitantePorCodigo(codigo.toInt());
-        if (!r.encontrado) {
-            MensagemInformacao(QStringLiteral("Requisitante não encontrado."));
-            return;
-        }
-        idRequisitante_ = r.id;
-        edNomeRequisitante->setText(r.nome);
+        // An unknown code is told by the lookup itself.
+        edNomeRequisitante->setText(dmRequisitantes()->RetornaNomeRequisitanteByCodigo(codigo, false));
     } catch (const std::exception& e) {
         MensagemInformacao(MensagemDe(e));
     }
@@ -305,6 +315,37 @@ void TfDadosUsuarios::btnNPerfilClick()
         MensagemInformacao(MensagemDe(e));
     }
     qm::cadastros::SelecionaChave(*cbPerfis, escolhido);
+}
+
+void TfDadosUsuarios::btnBRequisitanteClick()
+{
+    AbreBusca(QStringLiteral("TfManutRequisitantes"), kModuloBusca);
+    edCodigoRequisitante->setFocus();
+}
+
+void TfDadosUsuarios::btnNRequisitanteClick()
+{
+    // Opened without a permission check: whoever edits users may give one a new requester.
+    TfDadosRequisitantes* requisitantes = fDadosRequisitantes();
+    requisitantes->Operacao = QStringLiteral("Novo_Fora");
+    requisitantes->exec();
+    edCodigoRequisitante->setFocus();
+}
+
+bool TfDadosUsuarios::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edCodigoRequisitante && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(event)->key();
+        if (tecla == Qt::Key_F5) {
+            btnBRequisitante->click();
+            return true;
+        }
+        if (tecla == Qt::Key_F7) {
+            btnNRequisitante->click();
+            return true;
+        }
+    }
+    return TfDadosCadastro::eventFilter(watched, event);
 }
 
 bool TfDadosUsuarios::ValidaCampos()
@@ -335,21 +376,23 @@ bool TfDadosUsuarios::ValidaCampos()
     }
 
     if (requisitante()) {
-        const QString codigo = edCodigoRequisitante->text().trimmed();
-        if (codigo.isEmpty())
+        const int codigo = int(edCodigoRequisitante->valor().toInt64());
+        if (codigo == 0)
             return recusa(QStringLiteral("Usuários do tipo requisitante devem estar vinculados a um requisitante, "
                                          "preencha o campo do código do requisitante e tente novamente."),
                           edCodigoRequisitante);
-        const TdmUsuarios::Requisitante r = dmUsuarios()->RequisitantePorCodigo(codigo.toInt());
-        if (!r.encontrado)
+        // An inactive requester is refused by the lookup, which says so itself (and answers 0).
+        const int id = dmRequisitantes()->GetIdByCodigo(codigo, false);
+        if (id == 0) {
+            edCodigoRequisitante->setFocus();
+            return false;
+        }
+        if (id < 0)
             return recusa(QStringLiteral("Requisitante não encontrado, verifique se digitou o campo do código do "
                                          "requisitante corretamente e tente novamente."),
                           edCodigoRequisitante);
-        if (!r.ativo)
-            return recusa(QStringLiteral("O requisitante está inativo."), edCodigoRequisitante);
-        idRequisitante_ = r.id;
-        edNomeRequisitante->setText(r.nome);
-        const QString outro = dmUsuarios()->UsuarioDoRequisitante(r.id, Id);
+        idRequisitante_ = id;
+        const QString outro = dmUsuarios()->UsuarioDoRequisitante(id, Id);
         if (!outro.isEmpty())
             return recusa(QStringLiteral("O requisitante selecionado já está vinculado a outro usuário, o usuário: ")
                               + outro + QStringLiteral(". Escolha outro requisitante ")

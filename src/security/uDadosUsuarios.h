@@ -49,6 +49,10 @@ public:
     void edLoginExit();
     void edCodigoRequisitanteExit();
     void btnNPerfilClick();
+    // The requesters list in "Busca" for this screen (F5 in the code field).
+    void btnBRequisitanteClick();
+    // The requester edit screen in "Novo_Fora" (F7 in the code field).
+    void btnNRequisitanteClick();
 
 protected:
     void LimparCampos() override;
@@ -56,6 +60,7 @@ protected:
     QWidget* CampoInicial() const override;
     bool ValidaCampos() override;
     int Grava() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool requisitante() const;

@@ -17,12 +17,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TfLogin::TfLogin(QWidget* parent) : QDialog(parent)
+TfLogin::TfLogin(QWidget* parent) : DialogoQ(parent)
 {
     setObjectName(QStringLiteral("fLogin"));
     setWindowTitle(QStringLiteral("Identifique-se"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
 
     auto* raiz = new QVBoxLayout(this);
     auto* grade = new QGridLayout;
@@ -62,15 +60,6 @@ TfLogin::TfLogin(QWidget* parent) : QDialog(parent)
     // Enter in the password field logs in, as the button does.
     connect(edSenha, &QLineEdit::returnPressed, this, &TfLogin::btnLoginClick);
 }
-
-void TfLogin::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TfLogin::reject() {}
 
 void TfLogin::FormShow()
 {

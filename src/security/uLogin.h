@@ -6,13 +6,13 @@
 // permissions, and a requester user loses the menu and the toolbar (TipoUsuario "R",
 // IdRequisitante). "Fechar" ends the program.
 
-#include <QDialog>
+#include "DialogoQ.h"
 
 class TBitBtnQ;
 class TEditQ;
 class TLabelQ;
 
-class TfLogin : public QDialog {
+class TfLogin : public DialogoQ {
     Q_OBJECT
 
 public:
@@ -25,13 +25,11 @@ public:
     TBitBtnQ* btnLogin;
     TBitBtnQ* btnFechar;
 
-    void FormShow();
+    void FormShow() override;
     void btnLoginClick();
     void btnFecharClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void reject() override;  // Escape and the close box do not get past the login
 };
 
 // The program's single TfLogin, created on first use.

@@ -306,6 +306,47 @@ TEST_F(PrincipalTest, ReportGroupIsDisabledUntilItHasEntries)
     EXPECT_EQ(abertas, QStringList{"TfTelaDatas|PedidosDataI"});
 }
 
+TEST_F(PrincipalTest, ReportCatalogueComesWithTheReportsAndFollowsTheirKeys)
+{
+    QSet<QString> chaves;
+    QStringList gerados;
+    TfPrincipal w;
+    auto* pedidos = w.findChild<QMenu*>("mRelPedidos");
+    ASSERT_NE(pedidos, nullptr);
+    EXPECT_TRUE(pedidos->actions().isEmpty());
+
+    // The reports answer: the catalogue is listed once a screen registers.
+    rotinasSistema().RelatorioExiste = [&](const QString& chave) { return chaves.contains(chave); };
+    rotinasSistema().GeraRelatorio = [&](const QString& chave, const QString& ordem) { gerados << chave + "|" + ordem; };
+    registra("TfTelaDatas");
+    QAction* dialogo = acao(w, "mRelPedidosDataAI");
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_EQ(dialogo->text(), QStringLiteral("Pedidos de Compra em Aberto"));
+    EXPECT_EQ(qobject_cast<QMenu*>(dialogo->parent())->title(), QStringLiteral("Por Data"));
+    EXPECT_TRUE(pedidos->menuAction()->isEnabled());
+    EXPECT_FALSE(dialogo->isEnabled());
+    QAction* direto = acao(w, "mRelItensEstoqueGeralICodigo");
+    EXPECT_EQ(direto->text(), QStringLiteral("Itens nos Estoques(Ordenado por Código) I"));
+    EXPECT_FALSE(direto->isEnabled());
+
+    chaves << "PedidosDataAI" << "ItensEstoqueGeralI";
+    w.AtualizaItensMenu();
+    ASSERT_TRUE(dialogo->isEnabled());
+    ASSERT_TRUE(direto->isEnabled());
+    EXPECT_FALSE(acao(w, "mRelPedidosDataPI")->isEnabled());
+    dialogo->trigger();
+    direto->trigger();
+    EXPECT_EQ(abertas, QStringList{"TfTelaDatas|PedidosDataAI"});
+    EXPECT_EQ(gerados, QStringList{"ItensEstoqueGeralI|codigo"});
+
+    // A dialog entry also needs its dialog.
+    registroTelas().remove("TfTelaDatas");
+    EXPECT_FALSE(dialogo->isEnabled());
+    EXPECT_TRUE(direto->isEnabled());
+    // Report entries carry no permission code of their own: the groups' codes hide them.
+    EXPECT_FALSE(dialogo->property("codigo").isValid());
+}
+
 TEST_F(PrincipalTest, UpdateItemRunsTheCheckOnDemand)
 {
     QStringList origens;

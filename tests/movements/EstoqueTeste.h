@@ -16,8 +16,9 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "ImpressaoTeste.h"
+
 // Readable values in the failure messages of GoogleTest.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace qm {
 inline void PrintTo(const Decimal& d, std::ostream* os) { *os << d.toString().toStdString(); }

@@ -5,20 +5,26 @@
 #include "UsuariosSuporte.h"
 
 #include "BitBtnQ.h"
+#include "Cadastros.h"
 #include "ComboBoxQ.h"
 #include "DBGrid.h"
+#include "DataModuleRequisitantes.h"
 #include "DataModuleUsuarios.h"
 #include "LabelQ.h"
 #include "TelaModal.h"
 #include "uAtualizacoesDB.h"
 #include "uDadosPerfis.h"
+#include "uDadosRequisitantes.h"
 #include "uDadosUsuarios.h"
 #include "uLogin.h"
+#include "uManutRequisitantes.h"
 #include "uManutUsuarios.h"
 
 #include <QGroupBox>
+#include <QListWidget>
 #include <QRadioButton>
 
+#include <functional>
 #include <ostream>
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -170,8 +176,8 @@ TEST_F(UsuariosTest, NewUserIsStoredWithTheSafePasswordAndLogged)
     EXPECT_FALSE(d->edCodigoRequisitante->isVisible());
     EXPECT_TRUE(d->cbPerfis->isVisible());
     EXPECT_FALSE(d->edMotivoInatividade->isVisible());
-    EXPECT_FALSE(d->btnBRequisitante->isEnabled());
-    EXPECT_FALSE(d->btnNRequisitante->isEnabled());
+    EXPECT_TRUE(d->btnBRequisitante->isEnabled());
+    EXPECT_TRUE(d->btnNRequisitante->isEnabled());
     preenche(d, QStringLiteral("maria silva"), QStringLiteral("maria"), QStringLiteral("abc123"), QStringLiteral("abc123"));
     d->btnGravar->click();
 
@@ -358,6 +364,84 @@ TEST_F(UsuariosTest, RequesterUserIsLinkedToItsRequester)
     EXPECT_EQ(d->edCodigoRequisitante->text(), QStringLiteral("7"));
     EXPECT_EQ(d->edNomeRequisitante->text(), QStringLiteral("PEDRO ALVES"));
     EXPECT_EQ(d->edSenha->text(), QString());
+}
+
+TEST_F(UsuariosTest, RequesterSearchFromTheUserScreenFillsTheCodeAndName)
+{
+    insereRequisitante(3, QStringLiteral("ANA"));
+    insereRequisitante(1234, QStringLiteral("BRUNO COSTA"));
+    // The menu's registration of the requesters list, as the program makes it at start.
+    registroTelas().registra(QStringLiteral("TfManutRequisitantes"),
+                             [](const QString& operacao) { AbreTelaCadastro(fManutRequisitantes(), operacao); });
+    TfDadosUsuarios* d = abreEdicao(QStringLiteral("Novo"));
+    d->cbTipo->setCurrentIndex(1);
+
+    struct Caso {
+        const char* gesto;
+        std::function<void()> abre;
+    };
+    const Caso casos[] = {
+        {"F5 in the code", [d] { QTest::keyClick(d->edCodigoRequisitante, Qt::Key_F5); }},
+        {"search button", [d] { d->btnBRequisitante->click(); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.gesto);
+        d->edCodigoRequisitante->clear();
+        d->edNomeRequisitante->clear();
+        mensagens.clear();
+        AoAbrir<TfManutRequisitantes> busca([](TfManutRequisitantes* f) {
+            EXPECT_EQ(f->Operacao, QStringLiteral("Busca"));
+            EXPECT_EQ(f->Modulo, QStringLiteral("DadosUsuarios"));
+            EXPECT_TRUE(f->btnSelecionar->isVisible());
+            ASSERT_TRUE(dmRequisitantes()->CdsRequisitantes.locate(QStringLiteral("CODIGO"), 1234));
+            f->btnSelecionar->click();
+        });
+        c.abre();
+        ASSERT_TRUE(busca.abriu());
+        EXPECT_FALSE(busca.ficouAberta());
+        EXPECT_EQ(d->edCodigoRequisitante->valor().toInt64(), 1234);
+        EXPECT_EQ(d->edNomeRequisitante->text(), QStringLiteral("BRUNO COSTA"));
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
+    }
+
+    // Closed without a pick, the field keeps what it had.
+    AoAbrir<TfManutRequisitantes> fechada([](TfManutRequisitantes* f) { f->btnFechar->click(); });
+    d->btnBRequisitante->click();
+    ASSERT_TRUE(fechada.abriu());
+    EXPECT_EQ(d->edNomeRequisitante->text(), QStringLiteral("BRUNO COSTA"));
+
+    // The picked requester is the one the user is tied to.
+    preenche(d, QStringLiteral("BRUNO"), QStringLiteral("BRUNO"), QStringLiteral("B"), QStringLiteral("B"));
+    d->btnGravar->click();
+    EXPECT_EQ(d->lbStatus->text(), kCadastrado);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT r.codigo FROM usuarios u JOIN requisitantes r ON r.id_requisitante = "
+                                       "u.id_requisitante WHERE u.login = 'BRUNO'"))
+                  .toInt(),
+              1234);
+    registroTelas().remove(QStringLiteral("TfManutRequisitantes"));
+}
+
+TEST_F(UsuariosTest, NewRequesterFromTheUserScreenCanBeTiedAtOnce)
+{
+    db.connection().execute(QStringLiteral("INSERT INTO locais (id_local, nome) VALUES (1, 'SEDE')"));
+    db.connection().execute(
+        QStringLiteral("INSERT INTO departamentos (id_departamento, nome, id_local) VALUES (1, 'COMPRAS', 1)"));
+    db.connection().execute(QStringLiteral("INSERT INTO estoques (id_estoque, nome) VALUES (1, 'GERAL')"));
+    TfDadosUsuarios* d = abreEdicao(QStringLiteral("Novo"));
+    d->cbTipo->setCurrentIndex(1);
+    AoAbrir<TfDadosRequisitantes> tela([](TfDadosRequisitantes* r) {
+        EXPECT_EQ(r->Operacao, QStringLiteral("Novo_Fora"));
+        EXPECT_EQ(r->edCodigo->text(), QStringLiteral("1"));
+        r->edNome->setText(QStringLiteral("CARLA"));
+        r->btnGravar->click();
+        r->btnFechar->click();
+    });
+    QTest::keyClick(d->edCodigoRequisitante, Qt::Key_F7);
+    ASSERT_TRUE(tela.abriu());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT nome FROM requisitantes WHERE codigo = 1")).toString(),
+              QStringLiteral("CARLA"));
+    digitaESai(d->edCodigoRequisitante, QStringLiteral("1"));
+    EXPECT_EQ(d->edNomeRequisitante->text(), QStringLiteral("CARLA"));
 }
 
 TEST_F(UsuariosTest, ChangeAsksForThePasswordAgainAndLogsTheLogins)

@@ -5,6 +5,7 @@
 // user's typing.
 
 #include "Ambiente.h"
+#include "ImpressaoTeste.h"
 #include "DBGrid.h"
 #include "EditQ.h"
 #include "RecordingPresenter.h"
@@ -21,7 +22,6 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace qm::test {
 

@@ -1,0 +1,23 @@
+#pragma once
+
+// The modal screen every dialog of the program is built on: created once and kept, it runs its
+// show handler (FormShow) each time the program shows it, and only its own "Fechar" closes it
+// (Escape and the window's close box do nothing), so a half-typed record is never dropped by a
+// stray key.
+
+#include <QDialog>
+
+class DialogoQ : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DialogoQ(QWidget* parent = nullptr);
+
+    // Reloads what the screen shows; called on every show the program makes (not when the window
+    // system merely re-exposes it).
+    virtual void FormShow() {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+};

@@ -1,0 +1,44 @@
+#include "Lotes.h"
+
+#include "DataModuleConexao.h"
+
+namespace {
+
+TLote loteDa(const qm::Query& q)
+{
+    TLote lote;
+    lote.IdLote = q.value(QStringLiteral("ID_LOTE")).toInt();
+    lote.Descricao = q.value(QStringLiteral("DESCRICAO")).toString();
+    lote.Validade = q.value(QStringLiteral("VALIDADE")).toDate();
+    lote.Quantidade = q.value(QStringLiteral("QUANTIDADE")).value<qm::Decimal>();
+    return lote;
+}
+
+} // namespace
+
+std::optional<TLote> RetornaLote(const QString& descricao, int idEstoque, int idProduto)
+{
+    qm::Query q(dmConexao()->SQLCHA,
+                QStringLiteral("SELECT * FROM lotes WHERE descricao = :descricao AND id_estoque = :id_estoque "
+                               "AND id_produto = :id_produto"));
+    q.bind(QStringLiteral("descricao"), descricao);
+    q.bind(QStringLiteral("id_estoque"), idEstoque);
+    q.bind(QStringLiteral("id_produto"), idProduto);
+    if (!q.first())
+        return std::nullopt;
+    return loteDa(q);
+}
+
+std::vector<TLote> LotesComSaldo(int idProduto, int idEstoque)
+{
+    qm::Query q(dmConexao()->SQLCHA,
+                QStringLiteral("SELECT * FROM lotes WHERE id_produto = :id_produto AND id_estoque = :id_estoque "
+                               "AND quantidade > 0 ORDER BY descricao"));
+    q.bind(QStringLiteral("id_produto"), idProduto);
+    q.bind(QStringLiteral("id_estoque"), idEstoque);
+    std::vector<TLote> lotes;
+    q.open();
+    while (q.next())
+        lotes.push_back(loteDa(q));
+    return lotes;
+}

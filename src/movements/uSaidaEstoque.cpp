@@ -1,0 +1,438 @@
+#include "uSaidaEstoque.h"
+
+#include "Ambiente.h"
+#include "CampoCodigoCadastro.h"
+#include "ComboBoxQ.h"
+#include "DataModuleAplicacoes.h"
+#include "DataModuleMovimentacoesEstoques.h"
+#include "DataModuleRequisitantes.h"
+#include "Dicas.h"
+#include "EditQ.h"
+#include "LabelQ.h"
+#include "BitBtnQ.h"
+#include "Mensagens.h"
+#include "RotinasCadastro.h"
+#include "uDadosAplicacoes.h"
+#include "uDadosCadastro.h"
+#include "uDadosRequisitantes.h"
+#include "uFuncoes.h"
+
+#include <QHBoxLayout>
+
+using qm::Decimal;
+
+namespace {
+
+const QString kNaoPodeEstoque = QStringLiteral("Esse requisitante não realizar saídas de produtos desse estoque.");
+
+} // namespace
+
+TfSaidaEstoque::TfSaidaEstoque(QWidget* parent)
+    : TfMovimentacaoEstoque({.nome = QStringLiteral("fSaidaEstoque"),
+                             .caption = QStringLiteral("Saída do Estoque"),
+                             .moduloBusca = QStringLiteral("Saida"),
+                             .novoProduto = false,
+                             .dicaCodigo = QStringLiteral("Digite o código do do produto ou "),
+                             .dicaQuantidade = QStringLiteral("Digite a quantidade que está saindo do estoque ou "),
+                             .dicaF7 = false},
+                            parent)
+{
+    // The lot comes before the quantities it limits.
+    cbLote = new TComboBoxQ(this);
+    cbLote->setObjectName(QStringLiteral("cbLote"));
+    cbLote->setMinimumWidth(150);
+    edValidade = new TEditQ(this);
+    edValidade->setObjectName(QStringLiteral("edValidade"));
+    edValidade->setData(true);
+    edValidade->setReadOnly(true);
+    edValidade->setFocusPolicy(Qt::NoFocus);
+    edQuantidadeLote = new TEditQ(this);
+    edQuantidadeLote->setObjectName(QStringLiteral("edQuantidadeLote"));
+    edQuantidadeLote->setNumero(true);
+    edQuantidadeLote->setReadOnly(true);
+    edQuantidadeLote->setFocusPolicy(Qt::NoFocus);
+    {
+        auto* lote = new QHBoxLayout;
+        lbLote = Campo(lote, QStringLiteral("Lote"), cbLote, QStringLiteral("lbLote"));
+        lbValidade = Campo(lote, QStringLiteral("Validade"), edValidade, QStringLiteral("lbValidade"));
+        lbQuantidadeLote = Campo(lote, QStringLiteral("Quant.no Lote"), edQuantidadeLote, QStringLiteral("lbQuantidadeLote"));
+        LinhaValores()->insertLayout(0, lote);
+    }
+    setTabOrder(edCodigoBarras, cbLote);
+    setTabOrder(cbLote, edQuantidade);
+
+    Requisitante = new TCampoCodigoCadastro({.nomeCodigo = QStringLiteral("edCodigoRequisitante"),
+                                             .nomeNome = QStringLiteral("edNomeRequisitante"),
+                                             .nomeBusca = QStringLiteral("btnBRequisitante"),
+                                             .nomeNovo = QStringLiteral("btnNRequisitante"),
+                                             .lista = QStringLiteral("fManutRequisitantes"),
+                                             .telaLista = QStringLiteral("TfManutRequisitantes"),
+                                             .modulo = QStringLiteral("Saida"),
+                                             .abreNovo = [] { AbreInclusaoFora(fDadosRequisitantes(), QStringLiteral("01.06.01")); }},
+                                            this);
+    edCodigoRequisitante = Requisitante->edCodigo;
+    edNomeRequisitante = Requisitante->edNome;
+    btnBRequisitante = Requisitante->btnBusca;
+    btnNRequisitante = Requisitante->btnNovo;
+    edDepartamento = new TEditQ(this);
+    edDepartamento->setObjectName(QStringLiteral("edDepartamento"));
+    edDepartamento->setReadOnly(true);
+    edDepartamento->setFocusPolicy(Qt::NoFocus);
+    edDepartamento->setMaxLength(50);
+    QHBoxLayout* linhaRequisitante = NovaLinha();
+    Campo(linhaRequisitante, QStringLiteral("Requisitante"), Requisitante, QStringLiteral("lbRequisitante"));
+    Campo(linhaRequisitante, QStringLiteral("Departamento"), edDepartamento, QStringLiteral("lbDepartamento"));
+
+    QHBoxLayout* linhaProduto = NovaLinha();
+    edConsumivel = new TEditQ(this);
+    edConsumivel->setObjectName(QStringLiteral("edConsumivel"));
+    edConsumivel->setUpperCase(true);
+    edConsumivel->setReadOnly(true);
+    edConsumivel->setFocusPolicy(Qt::NoFocus);
+    edConsumivel->setFixedWidth(60);
+    Campo(linhaProduto, QStringLiteral("Consumível ?"), edConsumivel, QStringLiteral("lbConsumivel"));
+    edDataDevolucao = new TEditQ(this);
+    edDataDevolucao->setObjectName(QStringLiteral("edDataDevolucao"));
+    edDataDevolucao->setData(true);
+    lbDataDevolucao =
+        Campo(linhaProduto, QStringLiteral("Data Prevista para Devolução"), edDataDevolucao, QStringLiteral("lbDataDevolucao"));
+    cbAplicacao = new TComboBoxQ(this);
+    cbAplicacao->setObjectName(QStringLiteral("cbAplicacao"));
+    cbAplicacao->setMinimumWidth(200);
+    lbAplicacao = Campo(linhaProduto, QStringLiteral("Aplicação"), cbAplicacao, QStringLiteral("lbAplicacao"));
+    btnNAplicacao = new TBitBtnQ(QStringLiteral("+"), this);
+    btnNAplicacao->setObjectName(QStringLiteral("btnNAplicacao"));
+    Campo(linhaProduto, QString(), btnNAplicacao);
+    linhaProduto->addStretch(1);
+    FinalizaTela();
+
+    AplicaDica(btnNRequisitante, QStringLiteral("Novo Requisitante"),
+               {QStringLiteral("Abre a tela de cadastro de requisitantes para cadastrar um novo requisitante.")});
+    AplicaDica(btnBRequisitante, QStringLiteral("Busca Requisitante"),
+               {QStringLiteral("Abre a tela de busca de requisitantes por nome.")});
+    AplicaDica(btnNAplicacao, QStringLiteral("Nova Aplicação"),
+               {QStringLiteral("Abre a tela de cadastro de aplicações para cadastrar uma nova aplicação.")});
+    AplicaDica(edCodigoRequisitante, QStringLiteral("Código do Requisitante"),
+               {QStringLiteral("Digite o código do requisitante ou "),
+                QStringLiteral("F5 - Abre a tela de busca de requisitantes por nome"),
+                QStringLiteral("F7 - Cadastra um novo requisitante")});
+
+    connect(cbLote, &QComboBox::currentIndexChanged, this, &TfSaidaEstoque::cbLoteChange);
+    connect(edCodigoRequisitante, &TEditQ::exited, this, &TfSaidaEstoque::edCodigoRequisitanteExit);
+    connect(edQuantidade, &TEditQ::exited, this, &TfSaidaEstoque::edQuantidadeExit);
+    connect(btnNAplicacao, &QAbstractButton::clicked, this, &TfSaidaEstoque::btnNAplicacaoClick);
+}
+
+void TfSaidaEstoque::FormShow()
+{
+    mostraLote(false);
+    mostraAplicacao(false);
+    TfMovimentacaoEstoque::FormShow();
+    edQuantidadeLote->setCasaDecimal(ambiente().AMB_CasasDecimaisQUANTIDADE);
+}
+
+void TfSaidaEstoque::mostraLote(bool sim)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{lbLote, cbLote, lbValidade, edValidade, lbQuantidadeLote,
+                                                      edQuantidadeLote})
+        w->setVisible(sim);
+    if (!sim) {
+        // No lot of an earlier product may reach Gravar.
+        lotes_.clear();
+        {
+            const QSignalBlocker bloqueio(cbLote);
+            cbLote->clear();
+        }
+        edValidade->clear();
+        edQuantidadeLote->setValor(Decimal());
+    }
+}
+
+void TfSaidaEstoque::carregaLotes(int idProduto)
+{
+    lotes_.clear();
+    try {
+        lotes_ = LotesComSaldo(idProduto, IdEstoque());
+    } catch (const std::exception& e) {
+        MensagemErro(qm::cadastros::MensagemDe(e));
+    }
+    {
+        const QSignalBlocker bloqueio(cbLote);
+        cbLote->clear();
+        for (const TLote& lote : lotes_)
+            cbLote->addItem(lote.Descricao, lote.IdLote);
+        cbLote->setCurrentIndex(lotes_.empty() ? -1 : 0);
+    }
+    cbLoteChange();
+}
+
+void TfSaidaEstoque::cbLoteChange()
+{
+    const int i = cbLote->currentIndex();
+    if (i < 0 || i >= int(lotes_.size())) {
+        edValidade->clear();
+        edQuantidadeLote->setValor(Decimal());
+        return;
+    }
+    edValidade->setDate(lotes_[i].Validade);
+    edQuantidadeLote->setValor(lotes_[i].Quantidade);
+}
+
+void TfSaidaEstoque::mostraDevolucao(bool sim)
+{
+    lbDataDevolucao->setVisible(sim);
+    edDataDevolucao->setVisible(sim);
+    if (!sim)
+        edDataDevolucao->clear();
+}
+
+void TfSaidaEstoque::mostraAplicacao(bool sim)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{lbAplicacao, cbAplicacao, btnNAplicacao})
+        w->setVisible(sim);
+}
+
+void TfSaidaEstoque::carregaAplicacoes()
+{
+    try {
+        dmAplicacoes()->AbreCdsComboAplicacoes(false);
+    } catch (const std::exception& e) {
+        MensagemErro(qm::cadastros::MensagemDe(e));
+        return;
+    }
+    qm::cadastros::PreencheCombo(*cbAplicacao, dmAplicacoes()->cdsComboAplicacoes, QStringLiteral("ID_APLICACAO"),
+                                 QStringLiteral("DESCRICAO"));
+}
+
+void TfSaidaEstoque::btnNAplicacaoClick()
+{
+    if (AbreInclusaoFora(fDadosAplicacoes(), QStringLiteral("01.10.01"), QStringLiteral("Nova_Fora")))
+        carregaAplicacoes();
+}
+
+void TfSaidaEstoque::LimpaCamposProprios()
+{
+    quantidadeAvisada_.reset();
+    Requisitante->Limpa();
+    edDepartamento->clear();
+    edConsumivel->clear();
+    edDataDevolucao->clear();
+}
+
+QString TfSaidaEstoque::MensagemProdutoInativo(bool porCodigoBarras) const
+{
+    return porCodigoBarras
+               ? QStringLiteral("O produto está inativo, produtos inativos não pode gerar novas saídas do estoque.")
+               : QStringLiteral("O produto está inativo, produtos inativos não pode gerar novas saídas no estoque.");
+}
+
+void TfSaidaEstoque::MostraProduto(const TProdutoEstoque& produto, bool mudou)
+{
+    if (mudou)
+        edQuantidade->setValor(Decimal());
+    if (produto.Validade != QLatin1String("S")) {
+        mostraLote(false);
+    } else {
+        mostraLote(true);
+        if (mudou)
+            carregaLotes(produto.IdProduto);
+    }
+    const bool consumivel = produto.Consumivel == QLatin1String("S");
+    // "Sim" or "Não", shown in the field's upper case.
+    edConsumivel->setText(consumivel ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
+    mostraDevolucao(!consumivel);
+    edValorUnitario->setReadOnly(!consumivel);
+    edValorUnitario->setFocusPolicy(consumivel ? Qt::StrongFocus : Qt::NoFocus);
+    edValorUnitario->setValor(consumivel ? produto.CustoMedio : Decimal());
+    const bool aplicacao = produto.Aplicacao == QLatin1String("S");
+    mostraAplicacao(aplicacao);
+    if (aplicacao)
+        carregaAplicacoes();
+}
+
+void TfSaidaEstoque::EstoqueMudou(const std::optional<TProdutoEstoque>& produto)
+{
+    edQuantidade->setValor(Decimal());
+    CalculaTotal();
+    if (!cbLote->isHidden())
+        carregaLotes(produto ? produto->IdProduto : 0);
+    if (!edCodigoRequisitante->text().trimmed().isEmpty()) {
+        try {
+            const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(edCodigoRequisitante->text().toInt());
+            if (requisitante.encontrado && !requisitantePodeEstoque(requisitante.id)) {
+                MensagemInformacao(kNaoPodeEstoque);
+                edCodigoRequisitante->setFocus();
+            }
+        } catch (const std::exception& e) {
+            MensagemErro(qm::cadastros::MensagemDe(e));
+        }
+    }
+}
+
+bool TfSaidaEstoque::requisitantePodeEstoque(int idRequisitante)
+{
+    return dmRequisitantes()->PodeRequisitarEstoque(idRequisitante, IdEstoque());
+}
+
+void TfSaidaEstoque::edCodigoRequisitanteExit()
+{
+    if (edCodigoRequisitante->text().trimmed().isEmpty())
+        return;
+    edNomeRequisitante->clear();
+    edDepartamento->clear();
+    QString recusa;
+    try {
+        const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(edCodigoRequisitante->text().toInt());
+        if (!requisitante.encontrado)
+            recusa = QStringLiteral("Requisitante não cadastrado, tente outro código.");
+        else if (!requisitante.ativo())
+            recusa = QStringLiteral("O requisitante está inativo, requisitantes inativos não pode gerar saídas do estoque.");
+        else if (!requisitantePodeEstoque(requisitante.id))
+            recusa = kNaoPodeEstoque;
+        else {
+            edNomeRequisitante->setText(requisitante.nome);
+            edDepartamento->setText(requisitante.departamento);
+            return;
+        }
+    } catch (const std::exception& e) {
+        recusa = qm::cadastros::MensagemDe(e);
+    }
+    MensagemInformacao(recusa);
+    edCodigoRequisitante->setFocus();
+}
+
+bool TfSaidaEstoque::ConfereQuantidade()
+{
+    const Decimal quantidade = TextoParaValor(edQuantidade->text());
+    if (quantidade == Decimal())
+        return false;
+    const bool porLote = !cbLote->isHidden();
+    const Decimal limite = TextoParaValor((porLote ? edQuantidadeLote : edQuantidadeAtual)->text());
+    if (quantidade <= limite)
+        return false;
+    MensagemInformacao(porLote
+                           ? QStringLiteral("A quantidade que está saindo deve ser menor ou igual a quantidade atual do lote.")
+                           : QStringLiteral("A quantidade que está saindo deve ser menor ou igual a quantidade atual em "
+                                            "estoque."));
+    edQuantidade->setFocus();
+    return true;
+}
+
+void TfSaidaEstoque::edQuantidadeExit()
+{
+    // Warned once per quantity: the cursor goes back for a correction, and leaving again with
+    // the same quantity goes on (the check only warns; the engine decides).
+    const Decimal quantidade = TextoParaValor(edQuantidade->text());
+    if (quantidadeAvisada_ && *quantidadeAvisada_ == quantidade)
+        return;
+    quantidadeAvisada_.reset();
+    if (ConfereQuantidade())
+        quantidadeAvisada_ = quantidade;
+}
+
+bool TfSaidaEstoque::Valida()
+{
+    auto recusa = [](const QString& texto, QWidget* campo) {
+        MensagemInformacao(texto);
+        if (campo)
+            campo->setFocus();
+        return false;
+    };
+    if (edData->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("A data da saída do estoque precisa ser preenchida, preencha a data e tente "
+                                     "novamente."),
+                      edData);
+    if (edCodigo->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("O campo do código do produto precisa ser preenchido, preencha o campo do código "
+                                     "e tente novamente."),
+                      edCodigo);
+    if (TextoParaValor(edQuantidade->text()) <= Decimal())
+        return recusa(QStringLiteral("A quantidade que está saindo deve ser maior que 0, preencha o campo da quantidade "
+                                     "e tente novamente."),
+                      edQuantidade);
+    // Only a warning: the engine decides whether the stock or the lot may give that much.
+    ConfereQuantidade();
+
+    try {
+        edCodigo->setText(FormataCodigoProduto(edCodigo->text()));
+        const std::optional<TProdutoEstoque> produto = ProdutoDoCodigo();
+        if (!produto)
+            return recusa(QStringLiteral("Produto não cadatrado, tente outro código."), nullptr);
+        if (!produto->Ativo())
+            return recusa(QStringLiteral("Produto inativo, um produto inativo não pode gerar saídas do estoque"), nullptr);
+        if (produto->Validade == QLatin1String("S") && cbLote->currentData().toInt() <= 0)
+            return recusa(QStringLiteral("Para esse produto é obrigatório selecionar o lote, selecione o lote e tente "
+                                         "novamente."),
+                          cbLote);
+        if (produto->Consumivel == QLatin1String("N") && edDataDevolucao->text().trimmed().isEmpty())
+            return recusa(QStringLiteral("Para produtos não consumíveis é obrigatório o preenchimento da data prevista "
+                                         "para devolução, preencha a data prevista para devolução e tente novamente."),
+                          edDataDevolucao);
+        if (produto->Aplicacao == QLatin1String("S") && cbAplicacao->currentData().toInt() <= 0)
+            return recusa(QStringLiteral("Na saída do estoque desse produto é obrigatório ter uma aplicação, selecione "
+                                         "uma aplicação ou cadastre uma nova e tente novamente."),
+                          cbAplicacao);
+        idProduto_ = produto->IdProduto;
+
+        if (edCodigoRequisitante->text().trimmed().isEmpty())
+            return recusa(QStringLiteral("O requisitante precisa ser preenchido, preencha o campo do código do "
+                                         "requisitante e tente novamente."),
+                          edCodigoRequisitante);
+        const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(edCodigoRequisitante->text().toInt());
+        if (!requisitante.encontrado)
+            return recusa(QStringLiteral("Requisitante não encontrado."), edCodigoRequisitante);
+        if (!requisitantePodeEstoque(requisitante.id))
+            return recusa(kNaoPodeEstoque, edCodigoRequisitante);
+        idRequisitante_ = requisitante.id;
+    } catch (const std::exception& e) {
+        MensagemErro(qm::cadastros::MensagemDe(e));
+        return false;
+    }
+    return true;
+}
+
+void TfSaidaEstoque::Posta()
+{
+    TVOSaida vo;
+    vo.IdEstoque = IdEstoque();
+    vo.IdProduto = idProduto_;
+    vo.ValorUnitario = TextoParaValor(edValorUnitario->text());
+    vo.Quantidade = TextoParaValor(edQuantidade->text());
+    vo.Data = edData->date();
+    vo.Documento = edDocumento->text();
+    if (!cbLote->isHidden())
+        vo.IdLote = cbLote->currentData().toInt();
+    vo.Modulo = QStringLiteral("SAI");
+    vo.IdRequisitante = idRequisitante_;
+    if (!edDataDevolucao->isHidden()) {
+        vo.DataDevolucao = edDataDevolucao->date();
+        vo.DevolucaoEmprestimo = QStringLiteral("S");
+    } else {
+        vo.DevolucaoEmprestimo = QStringLiteral("N");
+    }
+    if (!cbAplicacao->isHidden())
+        vo.IdAplicacao = cbAplicacao->currentData().toInt();
+    vo.GeraMovimentacao = QStringLiteral("S");
+    vo.Baixado = QStringLiteral("N");
+    vo.Transferencia = QStringLiteral("N");
+    dmMovimentacoesEstoques()->Saida(vo);
+}
+
+QString TfSaidaEstoque::TextoLog() const
+{
+    return QStringLiteral("Saída do estoque: cód.produto:") + edCodigo->text().trimmed() + QStringLiteral(", ") +
+           QStringLiteral("quantidade:") + edQuantidade->text() + QStringLiteral(", documento:") + edDocumento->text();
+}
+
+QString TfSaidaEstoque::TextoSucesso() const { return QStringLiteral("Saída do estoque efetuada com sucesso"); }
+
+QString TfSaidaEstoque::PrefixoErro() const
+{
+    return QStringLiteral("Não foi possível efetuar a saída do estoque. Mensagem:");
+}
+
+TfSaidaEstoque* fSaidaEstoque()
+{
+    static auto* instancia = new TfSaidaEstoque;
+    return instancia;
+}

@@ -1,0 +1,434 @@
+#include "DocumentoRelatorio.h"
+
+#include "DisplayMask.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace qm::relatorios {
+
+namespace {
+
+using M = MedidasRelatorio;
+
+// Painting units: tenths of a millimetre.
+constexpr double kUnidadesPorMm = 10;
+
+QRectF emUnidades(const QRectF& mm)
+{
+    return {mm.x() * kUnidadesPorMm, mm.y() * kUnidadesPorMm, mm.width() * kUnidadesPorMm,
+            mm.height() * kUnidadesPorMm};
+}
+
+// A font of `pontos` typographic points, sized in painting units (1 pt = 0.3528 mm).
+QFont fonte(double pontos, bool negrito = false)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(int(pontos * 0.3528 * kUnidadesPorMm + 0.5));
+    f.setBold(negrito);
+    return f;
+}
+
+const QFont& fonteLinha()
+{
+    static const QFont f = fonte(8);
+    return f;
+}
+
+const QFont& fonteNegrito()
+{
+    static const QFont f = fonte(8, true);
+    return f;
+}
+
+constexpr double kFolgaCelula = 1;  // millimetres between a column's edge and its text
+
+} // namespace
+
+DocumentoRelatorio::DocumentoRelatorio(const DefinicaoRelatorio& definicao)
+    : titulo_(definicao.titulo),
+      periodo_(definicao.periodo),
+      paisagem_(definicao.paisagem),
+      colunas_(definicao.colunas),
+      grupos_(definicao.grupos),
+      textoTotal_(definicao.textoTotal)
+{
+    for (const ColunaRelatorio& c : colunas_)
+        campos_ << c.campo.toUpper();
+    for (const GrupoRelatorio& g : grupos_) {
+        campoGrupoChave_.push_back(int(campos_.size()));
+        campos_ << g.campoChave.toUpper();
+        campoGrupoTexto_.push_back(int(campos_.size()));
+        campos_ << g.campoTexto.toUpper();
+    }
+    if (!definicao.campoTotal.isEmpty()) {
+        campoTotal_ = int(campos_.size());
+        campos_ << definicao.campoTotal.toUpper();
+    }
+}
+
+void DocumentoRelatorio::adicionaLinha(std::vector<QVariant> valores)
+{
+    valores.resize(size_t(campos_.size()));
+    valores_.insert(valores_.end(), std::make_move_iterator(valores.begin()), std::make_move_iterator(valores.end()));
+}
+
+void DocumentoRelatorio::setMascaras(const QString& quantidade, const QString& valor)
+{
+    mascaraQuantidade_ = quantidade;
+    mascaraValor_ = valor;
+}
+
+double DocumentoRelatorio::larguraPagina() const { return paisagem_ ? M::kAlturaPapel : M::kLarguraPapel; }
+double DocumentoRelatorio::alturaPagina() const { return paisagem_ ? M::kLarguraPapel : M::kAlturaPapel; }
+
+double DocumentoRelatorio::topoTitulo() const { return M::kMargem + cabecalho_.altura; }
+
+double DocumentoRelatorio::topoTitulosColunas() const
+{
+    return topoTitulo() + M::kTitulo + (periodo_.isEmpty() ? 0 : M::kPeriodo);
+}
+
+double DocumentoRelatorio::topoCorpo() const { return topoTitulosColunas() + M::kTitulosColunas; }
+
+double DocumentoRelatorio::baseCorpo() const { return alturaPagina() - M::kMargem - M::kRodapePagina; }
+
+QRectF DocumentoRelatorio::retanguloLogo() const
+{
+    return {(larguraPagina() - cabecalho_.larguraLogo) / 2, M::kMargem, cabecalho_.larguraLogo, cabecalho_.alturaLogo};
+}
+
+QRectF DocumentoRelatorio::retanguloTexto(int linha) const
+{
+    // The first line in a larger type takes 8 mm, each other one 5.5 mm: one line fits the 10 mm
+    // band, five the 30 mm one.
+    const double y = linha == 0 ? M::kMargem : M::kMargem + 8 + (linha - 1) * 5.5;
+    return {M::kMargem, y, larguraPagina() - 2 * M::kMargem, linha == 0 ? 8.0 : 5.5};
+}
+
+double DocumentoRelatorio::alturaFaixa(TipoFaixa tipo) const
+{
+    switch (tipo) {
+    case TipoFaixa::CabecalhoGrupo: return M::kCabecalhoGrupo;
+    case TipoFaixa::Linha: return M::kLinha;
+    case TipoFaixa::RodapeGrupo: return M::kRodapeGrupo;
+    case TipoFaixa::Resumo: return M::kResumo;
+    }
+    return M::kLinha;
+}
+
+void DocumentoRelatorio::adicionaFaixa(TipoFaixa tipo, int nivel, int indice, double altura, double alturaJunto)
+{
+    // A band that does not fit (with what must stay with it: a group header keeps its first
+    // row) opens a new page, unless the page is still empty.
+    if (y_ + altura + alturaJunto > baseCorpo() + 1e-6 && faixas_.size() > size_t(inicioPaginas_.back())) {
+        inicioPaginas_.push_back(int(faixas_.size()));
+        y_ = topoCorpo();
+    }
+    faixas_.push_back({tipo, quint8(nivel), indice, float(y_)});
+    y_ += altura;
+}
+
+void DocumentoRelatorio::diagrama()
+{
+    faixas_.clear();
+    faixas_.reserve(size_t(linhas()) + 16);
+    inicioPaginas_.assign(1, 0);
+    subtotais_.clear();
+    totalGeral_ = Decimal();
+    y_ = topoCorpo();
+
+    const int niveis = int(grupos_.size());
+    std::vector<Decimal> acumulado(static_cast<size_t>(niveis), Decimal());
+    auto fechaGrupos = [&](int ateNivel) {
+        for (int nivel = niveis - 1; nivel >= ateNivel; --nivel) {
+            if (grupos_[size_t(nivel)].rodape.isEmpty())
+                continue;
+            subtotais_.push_back(acumulado[size_t(nivel)]);
+            adicionaFaixa(TipoFaixa::RodapeGrupo, nivel, int(subtotais_.size()) - 1, M::kRodapeGrupo);
+        }
+    };
+
+    const int n = linhas();
+    for (int linha = 0; linha < n; ++linha) {
+        int quebra = niveis;  // the outermost level whose key changes on this row
+        if (linha == 0) {
+            quebra = 0;
+        } else {
+            for (int nivel = 0; nivel < niveis; ++nivel) {
+                const int c = campoGrupoChave_[size_t(nivel)];
+                if (valor(linha, c) != valor(linha - 1, c)) {
+                    quebra = nivel;
+                    break;
+                }
+            }
+            if (quebra < niveis)
+                fechaGrupos(quebra);
+        }
+        for (int nivel = quebra; nivel < niveis; ++nivel) {
+            acumulado[size_t(nivel)] = Decimal();
+            adicionaFaixa(TipoFaixa::CabecalhoGrupo, nivel, linha, M::kCabecalhoGrupo, M::kLinha);
+        }
+        adicionaFaixa(TipoFaixa::Linha, 0, linha, M::kLinha);
+        if (campoTotal_ >= 0) {
+            const QVariant& v = valor(linha, campoTotal_);
+            if (v.isValid()) {
+                const Decimal d = v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>()
+                                      ? v.value<Decimal>()
+                                      : Decimal::fromDouble(v.toDouble());
+                totalGeral_ += d;
+                for (Decimal& a : acumulado)
+                    a += d;
+            }
+        }
+    }
+    if (n > 0)
+        fechaGrupos(0);
+    if (!textoTotal_.isEmpty())
+        adicionaFaixa(TipoFaixa::Resumo, 0, 0, M::kResumo);
+}
+
+std::pair<int, int> DocumentoRelatorio::faixasDaPagina(int pagina) const
+{
+    if (pagina < 0 || pagina >= paginas())
+        return {0, 0};
+    const int fim = pagina + 1 < paginas() ? inicioPaginas_[size_t(pagina) + 1] : int(faixas_.size());
+    return {inicioPaginas_[size_t(pagina)], fim};
+}
+
+int DocumentoRelatorio::paginaDaFaixa(int faixa) const
+{
+    const auto it = std::upper_bound(inicioPaginas_.begin(), inicioPaginas_.end(), faixa);
+    return int(it - inicioPaginas_.begin()) - 1;
+}
+
+int DocumentoRelatorio::campoIndice(const QString& campo) const { return int(campos_.indexOf(campo.toUpper())); }
+
+QString DocumentoRelatorio::moeda(Decimal valor)
+{
+    return valor.isNegative() ? QStringLiteral("-R$ ") + (-valor).format(2) : QStringLiteral("R$ ") + valor.format(2);
+}
+
+QString DocumentoRelatorio::textoCelula(int linha, int coluna) const
+{
+    const QVariant& v = valor(linha, coluna);
+    switch (colunas_[size_t(coluna)].formato) {
+    case FormatoColuna::Texto: return v.toString().trimmed();
+    case FormatoColuna::Quantidade: return formatWithMask(v, mascaraQuantidade_);
+    case FormatoColuna::Valor: return formatWithMask(v, mascaraValor_);
+    case FormatoColuna::Data: return formatWithMask(v, QStringLiteral("dd/mm/yyyy"));
+    }
+    return v.toString();
+}
+
+QString DocumentoRelatorio::textoGrupo(int linha, int nivel) const
+{
+    return grupos_[size_t(nivel)].cabecalho + valor(linha, campoGrupoTexto_[size_t(nivel)]).toString().trimmed();
+}
+
+QString DocumentoRelatorio::textoFaixa(const FaixaRelatorio& faixa) const
+{
+    switch (faixa.tipo) {
+    case TipoFaixa::CabecalhoGrupo: return textoGrupo(faixa.indice, faixa.nivel);
+    case TipoFaixa::RodapeGrupo: return grupos_[faixa.nivel].rodape + moeda(subtotais_[size_t(faixa.indice)]);
+    case TipoFaixa::Resumo: return textoTotal_ + moeda(totalGeral_);
+    case TipoFaixa::Linha: {
+        QStringList partes;
+        for (int c = 0; c < int(colunas_.size()); ++c)
+            partes << textoCelula(faixa.indice, c);
+        return partes.join(QLatin1Char(' '));
+    }
+    }
+    return {};
+}
+
+QString DocumentoRelatorio::textoRodapeEsquerda() const
+{
+    return momento_.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
+           + momento_.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString DocumentoRelatorio::textoRodapeDireita(int pagina) const
+{
+    return QStringLiteral("Página: %1 de %2").arg(pagina + 1).arg(paginas());
+}
+
+int DocumentoRelatorio::localiza(const QString& texto, int aPartirDaFaixa) const
+{
+    const int total = int(faixas_.size());
+    if (texto.isEmpty() || total == 0)
+        return -1;
+    const int inicio = aPartirDaFaixa < 0 || aPartirDaFaixa >= total ? 0 : aPartirDaFaixa;
+    for (int k = 0; k < total; ++k) {
+        const int f = (inicio + k) % total;
+        const FaixaRelatorio& faixa = faixas_[size_t(f)];
+        if (faixa.tipo == TipoFaixa::Linha) {
+            for (int c = 0; c < int(colunas_.size()); ++c)
+                if (textoCelula(faixa.indice, c).contains(texto, Qt::CaseInsensitive))
+                    return f;
+        } else if (textoFaixa(faixa).contains(texto, Qt::CaseInsensitive)) {
+            return f;
+        }
+    }
+    return -1;
+}
+
+void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) const
+{
+    const double largura = larguraPagina() - 2 * M::kMargem;
+    const double esquerda = M::kMargem;
+    p.save();
+    p.setPen(Qt::black);
+
+    // Header band "titulo".
+    if (cabecalho_.logoVisivel) {
+        if (!cabecalho_.logo.isNull() && cabecalho_.larguraLogo > 0 && cabecalho_.alturaLogo > 0)
+            p.drawImage(emUnidades(retanguloLogo()), cabecalho_.logo);
+    } else if (cabecalho_.textosVisiveis) {
+        for (int i = 0; i < 5; ++i) {
+            if (cabecalho_.textos[size_t(i)].isEmpty())
+                continue;
+            p.setFont(i == 0 ? fonte(14, true) : fonte(10, true));
+            p.drawText(emUnidades(retanguloTexto(i)), Qt::AlignCenter, cabecalho_.textos[size_t(i)]);
+        }
+    }
+
+    // Title, period and column captions.
+    double y = topoTitulo();
+    p.setFont(fonte(12, true));
+    p.drawText(emUnidades({esquerda, y, largura, M::kTitulo}), Qt::AlignCenter, titulo_);
+    y += M::kTitulo;
+    if (!periodo_.isEmpty()) {
+        p.setFont(fonte(9));
+        p.drawText(emUnidades({esquerda, y, largura, M::kPeriodo}), Qt::AlignCenter, periodo_);
+        y += M::kPeriodo;
+    }
+
+    double soma = 0;
+    for (const ColunaRelatorio& c : colunas_)
+        soma += c.largura;
+    const double escala = soma > largura ? largura / soma : 1.0;
+    std::vector<double> xs;
+    double x = esquerda;
+    for (const ColunaRelatorio& c : colunas_) {
+        xs.push_back(x);
+        x += c.largura * escala;
+    }
+
+    p.setFont(fonteNegrito());
+    for (size_t i = 0; i < colunas_.size(); ++i) {
+        const QRectF r{xs[i] + kFolgaCelula, y, colunas_[i].largura * escala - 2 * kFolgaCelula, M::kTitulosColunas};
+        p.drawText(emUnidades(r), (colunas_[i].alinhamento | Qt::AlignVCenter).toInt(), colunas_[i].titulo);
+    }
+    y += M::kTitulosColunas;
+    p.drawLine(QPointF(esquerda * kUnidadesPorMm, y * kUnidadesPorMm), QPointF((esquerda + largura) * kUnidadesPorMm, y * kUnidadesPorMm));
+
+    // Bands.
+    const auto [primeira, ultima] = faixasDaPagina(pagina);
+    const QFontMetricsF medidas(fonteLinha());
+    const double linhaBase = (M::kLinha * kUnidadesPorMm + medidas.ascent() - medidas.descent()) / 2;
+    for (int f = primeira; f < ultima; ++f) {
+        const FaixaRelatorio& faixa = faixas_[size_t(f)];
+        const double altura = alturaFaixa(faixa.tipo);
+        if (f == destaque)
+            p.fillRect(emUnidades({esquerda, faixa.y, largura, altura}), QColor(255, 240, 120));
+        switch (faixa.tipo) {
+        case TipoFaixa::Linha:
+            // The hot path of long reports: one line of text per cell, placed by hand on its
+            // baseline (drawText into a rectangle lays the text out anew for every cell).
+            p.setFont(fonteLinha());
+            for (size_t i = 0; i < colunas_.size(); ++i) {
+                const double w = (colunas_[i].largura * escala - 2 * kFolgaCelula) * kUnidadesPorMm;
+                QString t = textoCelula(faixa.indice, int(i));
+                if (t.isEmpty())
+                    continue;
+                double largura = medidas.horizontalAdvance(t);
+                if (largura > w) {
+                    t = medidas.elidedText(t, Qt::ElideRight, w);
+                    largura = medidas.horizontalAdvance(t);
+                }
+                double x = (xs[i] + kFolgaCelula) * kUnidadesPorMm;
+                if (colunas_[i].alinhamento & Qt::AlignRight)
+                    x += w - largura;
+                else if (colunas_[i].alinhamento & Qt::AlignHCenter)
+                    x += (w - largura) / 2;
+                p.drawText(QPointF(x, linhaBase + faixa.y * kUnidadesPorMm), t);
+            }
+            break;
+        case TipoFaixa::CabecalhoGrupo: {
+            p.setFont(fonte(9, true));
+            const double recuo = faixa.nivel * M::kRecuoGrupo;
+            p.drawText(emUnidades({esquerda + recuo, faixa.y, largura - recuo, altura}), Qt::AlignLeft | Qt::AlignVCenter,
+                       textoFaixa(faixa));
+            break;
+        }
+        case TipoFaixa::RodapeGrupo:
+            p.setFont(fonteNegrito());
+            p.drawText(emUnidades({esquerda, faixa.y, largura - kFolgaCelula, altura}), Qt::AlignRight | Qt::AlignVCenter,
+                       textoFaixa(faixa));
+            break;
+        case TipoFaixa::Resumo:
+            p.drawLine(QPointF(esquerda * kUnidadesPorMm, faixa.y * kUnidadesPorMm),
+                       QPointF((esquerda + largura) * kUnidadesPorMm, faixa.y * kUnidadesPorMm));
+            p.setFont(fonte(9, true));
+            p.drawText(emUnidades({esquerda, faixa.y, largura - kFolgaCelula, altura}), Qt::AlignRight | Qt::AlignVCenter,
+                       textoFaixa(faixa));
+            break;
+        }
+    }
+
+    // Page footer.
+    const double rodape = alturaPagina() - M::kMargem - M::kRodapePagina;
+    p.drawLine(QPointF(esquerda * kUnidadesPorMm, rodape * kUnidadesPorMm),
+               QPointF((esquerda + largura) * kUnidadesPorMm, rodape * kUnidadesPorMm));
+    p.setFont(fonteLinha());
+    p.drawText(emUnidades({esquerda, rodape, largura, M::kRodapePagina}), Qt::AlignLeft | Qt::AlignVCenter,
+               textoRodapeEsquerda());
+    p.drawText(emUnidades({esquerda, rodape, largura, M::kRodapePagina}), Qt::AlignRight | Qt::AlignVCenter,
+               textoRodapeDireita(pagina));
+    p.restore();
+}
+
+bool DocumentoRelatorio::imprime(QPagedPaintDevice& dispositivo, int de, int ate,
+                                 const std::function<bool(int)>& progresso) const
+{
+    de = std::max(de, 0);
+    ate = std::min(ate, paginas() - 1);
+    dispositivo.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                          paisagem_ ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    QPainter p;
+    if (!p.begin(&dispositivo))
+        return false;
+    const double escala = dispositivo.logicalDpiX() / 25.4 / kUnidadesPorMm;
+    p.scale(escala, dispositivo.logicalDpiY() / 25.4 / kUnidadesPorMm);
+    for (int pagina = de; pagina <= ate; ++pagina) {
+        if (pagina > de)
+            dispositivo.newPage();
+        pintaPagina(p, pagina);
+        if (progresso && !progresso(pagina))
+            break;
+    }
+    p.end();
+    return true;
+}
+
+QImage DocumentoRelatorio::imagemPagina(int pagina, double pontosPorMm, int destaque) const
+{
+    const QSize tamanho(int(larguraPagina() * pontosPorMm + 0.5), int(alturaPagina() * pontosPorMm + 0.5));
+    QImage imagem(tamanho, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(pontosPorMm / kUnidadesPorMm, pontosPorMm / kUnidadesPorMm);
+    pintaPagina(p, pagina, destaque);
+    return imagem;
+}
+
+} // namespace qm::relatorios

@@ -1,0 +1,172 @@
+#pragma once
+
+// A report laid out on A4 pages: the rows a query brought, the bands they make (group headers,
+// rows, group footers, summary) and the page each band falls on. Pagination is computed once,
+// before anything is painted, so every footer knows the page count ("Página: N de M"); a page
+// is painted only when it is asked for, so the first page of a long report shows at once.
+//
+// Geometry is in millimetres on the page (origin at the paper's top left corner); painting works
+// in tenths of a millimetre so fonts can be sized finely on any device.
+
+#include "Decimal.h"
+#include "RelatorioDefinicao.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace qm::relatorios {
+
+// The page header band "titulo" as CarregaCabecalhoRelatorio leaves it: either the picture
+// "logo" or the five text lines, and the band's height.
+struct CabecalhoRelatorio {
+    bool logoVisivel = false;
+    QImage logo;  // null when there is no picture or it could not be decoded: nothing is drawn
+    double larguraLogo = 0;  // millimetres
+    double alturaLogo = 0;
+    bool textosVisiveis = true;
+    std::array<QString, 5> textos;  // "lbTexto1" … "lbTexto5"
+    double altura = 0;  // millimetres
+};
+
+// Fixed sizes of the common layout, in millimetres.
+struct MedidasRelatorio {
+    static constexpr double kLarguraPapel = 210;
+    static constexpr double kAlturaPapel = 297;
+    static constexpr double kMargem = 10;
+    static constexpr double kTitulo = 8;
+    static constexpr double kPeriodo = 5;
+    static constexpr double kTitulosColunas = 6;
+    static constexpr double kLinha = 4.5;
+    static constexpr double kCabecalhoGrupo = 6;
+    static constexpr double kRodapeGrupo = 6;
+    static constexpr double kResumo = 8;
+    static constexpr double kRodapePagina = 6;
+    static constexpr double kRecuoGrupo = 4;  // indent of each nested group level
+};
+
+enum class TipoFaixa : quint8 { CabecalhoGrupo, Linha, RodapeGrupo, Resumo };
+
+struct FaixaRelatorio {
+    TipoFaixa tipo;
+    quint8 nivel;  // group level of group headers and footers
+    int indice;    // row of group headers and rows; subtotal of group footers
+    float y;       // top, millimetres from the paper's top
+};
+
+class DocumentoRelatorio {
+public:
+    // Takes the definition's texts, columns and groups; the rows come with adicionaLinha.
+    explicit DocumentoRelatorio(const DefinicaoRelatorio& definicao);
+
+    // ---- data ---------------------------------------------------------------------------------
+    // The fields the layout needs from each row, in this order: the columns, then the groups'
+    // key and text fields, then the total field (repeats are kept; see campos()).
+    const QStringList& campos() const { return campos_; }
+    // One row, its values in the order of campos().
+    void adicionaLinha(std::vector<QVariant> valores);
+    int linhas() const { return int(valores_.size() / std::max<size_t>(1, size_t(campos_.size()))); }
+    const QVariant& valor(int linha, int campo) const { return valores_[size_t(linha) * size_t(campos_.size()) + size_t(campo)]; }
+
+    // Display masks of the quantity and value columns (MascaraQuantidade, MascaraValor).
+    void setMascaras(const QString& quantidade, const QString& valor);
+    CabecalhoRelatorio& cabecalho() { return cabecalho_; }
+    const CabecalhoRelatorio& cabecalho() const { return cabecalho_; }
+    // The moment printed in the footer ("[DATE] -", "[TIME]").
+    void setMomento(const QDateTime& momento) { momento_ = momento; }
+
+    // ---- layout -------------------------------------------------------------------------------
+    // Pagination and totals; call after the rows and the header are in place (again after
+    // any change of them).
+    void diagrama();
+
+    const QString& titulo() const { return titulo_; }
+    const QString& periodo() const { return periodo_; }
+    bool paisagem() const { return paisagem_; }
+    double larguraPagina() const;  // millimetres, by orientation
+    double alturaPagina() const;
+    const std::vector<ColunaRelatorio>& colunas() const { return colunas_; }
+
+    int paginas() const { return int(inicioPaginas_.size()); }
+    // Geometry of the common bands of every page (millimetres from the paper's top).
+    double topoTitulo() const;           // under the header band
+    double topoTitulosColunas() const;   // under the title and period lines
+    double topoCorpo() const;            // first band of a page
+    double baseCorpo() const;            // bands end above this line
+    QRectF retanguloLogo() const;        // where the picture goes
+    QRectF retanguloTexto(int linha) const;  // "lbTexto1" … "lbTexto5" (0 to 4)
+
+    const std::vector<FaixaRelatorio>& faixas() const { return faixas_; }
+    // The bands of page `pagina` (0-based): [first, last).
+    std::pair<int, int> faixasDaPagina(int pagina) const;
+    Decimal totalGeral() const { return totalGeral_; }
+    Decimal subtotal(int indice) const { return subtotais_.at(size_t(indice)); }
+
+    // ---- texts --------------------------------------------------------------------------------
+    QString textoCelula(int linha, int coluna) const;  // formatted as the column says
+    QString textoFaixa(const FaixaRelatorio& faixa) const;  // group header/footer and summary texts
+    QString textoGrupo(int linha, int nivel) const;  // "Estoque: " + the row's stock name
+    const std::vector<GrupoRelatorio>& grupos() const { return grupos_; }
+    QString textoRodapeEsquerda() const;  // "dd/mm/yyyy - hh:mm:ss"
+    QString textoRodapeDireita(int pagina) const;  // "Página: N de M"
+    // Money with two decimals: "R$ 1.234,56".
+    static QString moeda(Decimal valor);
+
+    // The first band at or after (pagina, faixa) in document order whose text contains `texto`
+    // (case ignored), searching round to the beginning; -1 when none. Returns the band index.
+    int localiza(const QString& texto, int aPartirDaFaixa) const;
+    int paginaDaFaixa(int faixa) const;
+
+    // ---- painting -----------------------------------------------------------------------------
+    // Paints page `pagina` on a painter whose unit is a tenth of a millimetre on the paper, with
+    // the band `destaque` (a found text) highlighted when it falls on the page.
+    void pintaPagina(QPainter& painter, int pagina, int destaque = -1) const;
+    // Prints pages [de, ate] (0-based) on a paged device (PDF writer, printer): page size A4 in
+    // the report's orientation, no device margins. `progresso` is told each page printed and
+    // stops the printing when it answers false. False when painting could not start.
+    bool imprime(QPagedPaintDevice& dispositivo, int de, int ate,
+                 const std::function<bool(int pagina)>& progresso = {}) const;
+    // The preview's picture of a page at `pontosPorMm` dots per millimetre.
+    QImage imagemPagina(int pagina, double pontosPorMm, int destaque = -1) const;
+
+private:
+    void adicionaFaixa(TipoFaixa tipo, int nivel, int indice, double altura, double alturaJunto = 0);
+    double alturaFaixa(TipoFaixa tipo) const;
+    int campoIndice(const QString& campo) const;
+
+    QString titulo_;
+    QString periodo_;
+    bool paisagem_ = false;
+    std::vector<ColunaRelatorio> colunas_;
+    std::vector<GrupoRelatorio> grupos_;
+    QString textoTotal_;
+    QStringList campos_;
+    std::vector<int> campoGrupoChave_;
+    std::vector<int> campoGrupoTexto_;
+    int campoTotal_ = -1;
+    std::vector<QVariant> valores_;
+
+    QString mascaraQuantidade_ = QStringLiteral(",###,###,##0.00");
+    QString mascaraValor_ = QStringLiteral("R$ ,###,###,##0.00");
+    CabecalhoRelatorio cabecalho_;
+    QDateTime momento_ = QDateTime::currentDateTime();
+
+    std::vector<FaixaRelatorio> faixas_;
+    std::vector<int> inicioPaginas_;  // first band of each page
+    std::vector<Decimal> subtotais_;
+    Decimal totalGeral_;
+    double y_ = 0;  // while laying out
+};
+
+} // namespace qm::relatorios

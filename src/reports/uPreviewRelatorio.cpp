@@ -1,0 +1,361 @@
+#include "uPreviewRelatorio.h"
+
+#include "ExportaRelatorio.h"
+#include "Mensagens.h"
+#include "MotorRelatorio.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qm::relatorios {
+
+namespace {
+
+QToolButton* botao(QWidget* pai, const QString& nome, const QString& texto, const QString& dica = {})
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(texto);
+    b->setToolTip(dica.isEmpty() ? texto : dica);
+    b->setAutoRaise(true);
+    return b;
+}
+
+// A file name made of the title: letters, digits, blanks and a few signs.
+QString nomeArquivo(const QString& titulo, const QString& extensao)
+{
+    QString nome;
+    for (const QChar c : titulo)
+        nome += (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-')) ? c : QLatin1Char(' ');
+    nome = nome.simplified();
+    return (nome.isEmpty() ? QStringLiteral("Relatorio") : nome) + extensao;
+}
+
+} // namespace
+
+TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> documento, QWidget* parent)
+    : QDialog(parent), documento_(std::move(documento))
+{
+    setObjectName(QStringLiteral("fPreviewRelatorio"));
+    setWindowTitle(QStringLiteral("Visualização do Relatório - ") + documento_->titulo());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setModal(true);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 4, 4, 4);
+    auto* barra = new QHBoxLayout;
+    btnImprimir = botao(this, QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"));
+    btnExportarPdf = botao(this, QStringLiteral("btnExportarPdf"), QStringLiteral("PDF"), QStringLiteral("Exportar para PDF"));
+    btnExportarCsv = botao(this, QStringLiteral("btnExportarCsv"), QStringLiteral("Planilha (CSV)"),
+                           QStringLiteral("Exportar para planilha (CSV)"));
+    btnPrimeira = botao(this, QStringLiteral("btnPrimeira"), QStringLiteral("|<"), QStringLiteral("Primeira Página"));
+    btnAnterior = botao(this, QStringLiteral("btnAnterior"), QStringLiteral("<"), QStringLiteral("Página Anterior"));
+    edPagina = new QSpinBox(this);
+    edPagina->setObjectName(QStringLiteral("edPagina"));
+    edPagina->setRange(1, std::max(1, documento_->paginas()));
+    lbTotalPaginas = new QLabel(QStringLiteral("de %1").arg(documento_->paginas()), this);
+    lbTotalPaginas->setObjectName(QStringLiteral("lbTotalPaginas"));
+    btnProxima = botao(this, QStringLiteral("btnProxima"), QStringLiteral(">"), QStringLiteral("Próxima Página"));
+    btnUltima = botao(this, QStringLiteral("btnUltima"), QStringLiteral(">|"), QStringLiteral("Última Página"));
+    cbZoom = new QComboBox(this);
+    cbZoom->setObjectName(QStringLiteral("cbZoom"));
+    cbZoom->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"), QStringLiteral("50%"),
+                      QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
+    edLocalizar = new QLineEdit(this);
+    edLocalizar->setObjectName(QStringLiteral("edLocalizar"));
+    edLocalizar->setPlaceholderText(QStringLiteral("Localizar"));
+    btnLocalizar = botao(this, QStringLiteral("btnLocalizar"), QStringLiteral("Localizar"),
+                         QStringLiteral("Localizar o texto (próxima ocorrência)"));
+    btnFechar = botao(this, QStringLiteral("btnFechar"), QStringLiteral("Fechar"));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{btnImprimir, btnExportarPdf, btnExportarCsv})
+        barra->addWidget(w);
+    barra->addSpacing(12);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnPrimeira, btnAnterior, edPagina, lbTotalPaginas, btnProxima, btnUltima})
+        barra->addWidget(w);
+    barra->addSpacing(12);
+    barra->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
+    barra->addWidget(cbZoom);
+    barra->addSpacing(12);
+    barra->addWidget(edLocalizar);
+    barra->addWidget(btnLocalizar);
+    barra->addStretch(1);
+    barra->addWidget(btnFechar);
+    raiz->addLayout(barra);
+
+    rolagem_ = new QScrollArea(this);
+    rolagem_->setObjectName(QStringLiteral("sbPaginas"));
+    rolagem_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    rolagem_->setBackgroundRole(QPalette::Dark);
+    imgPagina = new QLabel;
+    imgPagina->setObjectName(QStringLiteral("imgPagina"));
+    rolagem_->setWidget(imgPagina);
+    raiz->addWidget(rolagem_, 1);
+
+    connect(btnImprimir, &QToolButton::clicked, this, &TfPreviewRelatorio::btnImprimirClick);
+    connect(btnExportarPdf, &QToolButton::clicked, this, &TfPreviewRelatorio::btnExportarPdfClick);
+    connect(btnExportarCsv, &QToolButton::clicked, this, &TfPreviewRelatorio::btnExportarCsvClick);
+    connect(btnPrimeira, &QToolButton::clicked, this, [this] { mostraPagina(0); });
+    connect(btnAnterior, &QToolButton::clicked, this, [this] { mostraPagina(pagina_ - 1); });
+    connect(btnProxima, &QToolButton::clicked, this, [this] { mostraPagina(pagina_ + 1); });
+    connect(btnUltima, &QToolButton::clicked, this, [this] { mostraPagina(documento_->paginas() - 1); });
+    connect(edPagina, &QSpinBox::valueChanged, this, [this](int v) { mostraPagina(v - 1); });
+    connect(cbZoom, &QComboBox::currentIndexChanged, this, &TfPreviewRelatorio::zoomEscolhido);
+    connect(btnLocalizar, &QToolButton::clicked, this, [this] { localiza(edLocalizar->text()); });
+    connect(edLocalizar, &QLineEdit::returnPressed, this, [this] { localiza(edLocalizar->text()); });
+    connect(btnFechar, &QToolButton::clicked, this, &QDialog::accept);
+
+    if (const QScreen* tela = QGuiApplication::primaryScreen()) {
+        const QRect area = tela->availableGeometry();
+        resize(int(area.width() * 0.85), int(area.height() * 0.9));
+    }
+    cbZoom->setCurrentIndex(0);
+    ajuste_ = 1;
+    mostraPagina(0);
+}
+
+double TfPreviewRelatorio::pontosPorMm() const
+{
+    const double tela = logicalDpiX() / 25.4;
+    const double folga = 24;  // scroll bar and border
+    if (ajuste_ == 1)
+        return std::max(0.5, (rolagem_->viewport()->width() - folga) / documento_->larguraPagina());
+    if (ajuste_ == 2)
+        return std::max(0.5, std::min((rolagem_->viewport()->width() - folga) / documento_->larguraPagina(),
+                                      (rolagem_->viewport()->height() - folga) / documento_->alturaPagina()));
+    return tela * zoom_;
+}
+
+void TfPreviewRelatorio::pinta()
+{
+    const QImage imagem = documento_->imagemPagina(pagina_, pontosPorMm(), destaque_);
+    imgPagina->setPixmap(QPixmap::fromImage(imagem));
+    imgPagina->resize(imagem.size());
+}
+
+void TfPreviewRelatorio::mostraPagina(int pagina)
+{
+    pagina = std::clamp(pagina, 0, std::max(0, documento_->paginas() - 1));
+    const bool mudou = pagina != pagina_;
+    pagina_ = pagina;
+    {
+        const QSignalBlocker bloqueio(edPagina);
+        edPagina->setValue(pagina + 1);
+    }
+    btnPrimeira->setEnabled(pagina > 0);
+    btnAnterior->setEnabled(pagina > 0);
+    btnProxima->setEnabled(pagina + 1 < documento_->paginas());
+    btnUltima->setEnabled(pagina + 1 < documento_->paginas());
+    pinta();
+    if (mudou)
+        rolagem_->verticalScrollBar()->setValue(0);
+}
+
+void TfPreviewRelatorio::setZoom(double fator)
+{
+    zoom_ = std::clamp(fator, 0.1, 8.0);
+    ajuste_ = 0;
+    pinta();
+}
+
+void TfPreviewRelatorio::zoomEscolhido(int indice)
+{
+    if (indice == 0 || indice == 1) {
+        ajuste_ = indice + 1;
+        pinta();
+        return;
+    }
+    QString t = cbZoom->itemText(indice);
+    t.chop(1);
+    setZoom(t.toDouble() / 100.0);
+}
+
+bool TfPreviewRelatorio::localiza(const QString& texto)
+{
+    if (texto.isEmpty())
+        return false;
+    int inicio;
+    if (destaque_ >= 0 && texto.compare(ultimaBusca_, Qt::CaseInsensitive) == 0)
+        inicio = destaque_ + 1;
+    else
+        inicio = documento_->faixasDaPagina(pagina_).first;
+    ultimaBusca_ = texto;
+    const int faixa = documento_->localiza(texto, inicio);
+    if (faixa < 0) {
+        destaque_ = -1;
+        pinta();
+        MensagemInformacao(QStringLiteral("Texto não encontrado: ") + texto);
+        return false;
+    }
+    destaque_ = faixa;
+    const int pagina = documento_->paginaDaFaixa(faixa);
+    if (pagina != pagina_)
+        mostraPagina(pagina);
+    else
+        pinta();
+    // Bring the band into view.
+    const double y = documento_->faixas()[size_t(faixa)].y * pontosPorMm();
+    rolagem_->ensureVisible(0, int(y), 0, rolagem_->viewport()->height() / 3);
+    return true;
+}
+
+void TfPreviewRelatorio::btnImprimirClick() { apresentacaoRelatorios().imprime(this, *documento_); }
+
+void TfPreviewRelatorio::btnExportarPdfClick()
+{
+    const QString arquivo = apresentacaoRelatorios().arquivoParaSalvar(
+        this, QStringLiteral("Exportar para PDF"), QStringLiteral("Arquivo PDF (*.pdf)"),
+        nomeArquivo(documento_->titulo(), QStringLiteral(".pdf")));
+    if (arquivo.isEmpty())
+        return;
+    auto progresso = apresentacaoRelatorios().progresso(this, QStringLiteral("Exportando para PDF..."));
+    if (!ExportaPdf(*documento_, arquivo, progresso.get()))
+        MensagemInformacao(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral("."));
+}
+
+void TfPreviewRelatorio::btnExportarCsvClick()
+{
+    const QString arquivo = apresentacaoRelatorios().arquivoParaSalvar(
+        this, QStringLiteral("Exportar para planilha"), QStringLiteral("Planilha CSV (*.csv)"),
+        nomeArquivo(documento_->titulo(), QStringLiteral(".csv")));
+    if (arquivo.isEmpty())
+        return;
+    if (!ExportaCsv(*documento_, arquivo))
+        MensagemInformacao(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral("."));
+}
+
+void TfPreviewRelatorio::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        mostraPagina(pagina_ + 1);
+        return;
+    case Qt::Key_PageUp:
+        mostraPagina(pagina_ - 1);
+        return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            mostraPagina(0);
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            mostraPagina(documento_->paginas() - 1);
+            return;
+        }
+        break;
+    case Qt::Key_F3:
+        localiza(edLocalizar->text());
+        return;
+    default:
+        break;
+    }
+    if (event->matches(QKeySequence::Find)) {
+        edLocalizar->setFocus();
+        edLocalizar->selectAll();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfPreviewRelatorio::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (ajuste_ != 0)
+        pinta();
+}
+
+namespace {
+
+// A progress window that appears only when the task lasts more than a moment (made then, so a
+// quick task never flashes one).
+class ProgressoJanela : public ProgressoRelatorio {
+public:
+    ProgressoJanela(QWidget* pai, const QString& texto) : pai_(pai), texto_(texto) { relogio_.start(); }
+
+    bool avanca(int feito, int total) override
+    {
+        if (!janela_) {
+            if (relogio_.elapsed() < 400)
+                return true;
+            janela_ = std::make_unique<QProgressDialog>(pai_);
+            janela_->setWindowTitle(QStringLiteral("Aguarde"));
+            janela_->setCancelButtonText(QStringLiteral("Cancelar"));
+            janela_->setWindowModality(Qt::ApplicationModal);
+            janela_->setAutoClose(false);
+            janela_->setAutoReset(false);
+            janela_->setMinimumDuration(0);
+            janela_->show();
+        }
+        if (total > 0) {
+            janela_->setMaximum(total);
+            janela_->setValue(std::min(feito, total));
+            janela_->setLabelText(texto_ + QStringLiteral("\n%1 de %2").arg(feito).arg(total));
+        } else {
+            janela_->setMaximum(0);
+            janela_->setLabelText(texto_ + QStringLiteral("\n%1 registros lidos").arg(feito));
+        }
+        QCoreApplication::processEvents();
+        return !janela_->wasCanceled();
+    }
+
+private:
+    QWidget* pai_;
+    QString texto_;
+    std::unique_ptr<QProgressDialog> janela_;
+    QElapsedTimer relogio_;
+};
+
+class ApresentacaoJanelas : public ApresentacaoRelatorios {
+public:
+    void mostra(std::shared_ptr<DocumentoRelatorio> documento) override
+    {
+        TfPreviewRelatorio preview(std::move(documento), QApplication::activeWindow());
+        preview.exec();
+    }
+
+    QString arquivoParaAbrir(QWidget* pai, const QString& titulo, const QString& filtro) override
+    {
+        return QFileDialog::getOpenFileName(pai, titulo, QString(), filtro);
+    }
+
+    QString arquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& filtro, const QString& sugestao) override
+    {
+        return QFileDialog::getSaveFileName(pai, titulo, sugestao, filtro);
+    }
+
+    bool imprime(QWidget* pai, const DocumentoRelatorio& documento) override
+    {
+        auto aviso = progresso(pai, QStringLiteral("Imprimindo..."));
+        return ImprimeComDialogo(pai, documento, aviso.get());
+    }
+
+    std::unique_ptr<ProgressoRelatorio> progresso(QWidget* pai, const QString& texto) override
+    {
+        return std::make_unique<ProgressoJanela>(pai, texto);
+    }
+};
+
+} // namespace
+
+ApresentacaoRelatorios& apresentacaoPadraoRelatorios()
+{
+    static ApresentacaoJanelas instancia;
+    return instancia;
+}
+
+} // namespace qm::relatorios

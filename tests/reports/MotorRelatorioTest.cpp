@@ -1,0 +1,405 @@
+// The report engine: header band, pagination, groups and totals, number formats, the empty
+// result, cancelling, the exports and the preview.
+
+#include "DataModuleCabecalho.h"
+#include "RelatoriosTeste.h"
+#include "uFuncoes.h"
+#include "uPreviewRelatorio.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QToolButton>
+
+using namespace qm::relatorios;
+
+namespace qm::test {
+namespace {
+
+QByteArray Jpeg(int largura, int altura)
+{
+    QImage imagem(largura, altura, QImage::Format_RGB32);
+    imagem.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "JPG");
+    return bytes;
+}
+
+class MotorRelatorioTest : public RelatoriosTeste {
+protected:
+    // `n` products in stock "ALMOXARIFADO" (1) and "DEPOSITO" (2), groups "FERRAMENTAS" (1) and
+    // "LIMPEZA" (2) alternating; product i has quantity i and cost 1,50.
+    void produtos(int n)
+    {
+        db.connection().startTransaction();
+        executa(QStringLiteral("INSERT INTO estoques (id_estoque, nome) VALUES (1, 'ALMOXARIFADO')"));
+        executa(QStringLiteral("INSERT INTO estoques (id_estoque, nome) VALUES (2, 'DEPOSITO')"));
+        executa(QStringLiteral("INSERT INTO grupos_produtos (id_grupo_produtos, descricao) VALUES (1, 'FERRAMENTAS')"));
+        executa(QStringLiteral("INSERT INTO grupos_produtos (id_grupo_produtos, descricao) VALUES (2, 'LIMPEZA')"));
+        for (int i = 1; i <= n; ++i) {
+            executa(QStringLiteral("INSERT INTO produtos (id_produto, codigo, descricao, unidade, quantidade, custo_medio, "
+                                   "id_grupo_produtos, ativo_inativo) VALUES (:id, :codigo, :descricao, 'UN', :q, 1.5, :g, 'A')"),
+                    {{QStringLiteral("id"), i},
+                     {QStringLiteral("codigo"), FormataCodigoProduto(QString::number(i))},
+                     {QStringLiteral("descricao"), QStringLiteral("PRODUTO %1").arg(i, 4, 10, QLatin1Char('0'))},
+                     {QStringLiteral("q"), i},
+                     {QStringLiteral("g"), 1 + i % 2}});
+            executa(QStringLiteral("INSERT INTO estoques_produtos (id_estoque_produto, id_estoque, id_produto, quantidade, "
+                                   "custo_medio) VALUES (:id, :e, :id, :q, 1.5)"),
+                    {{QStringLiteral("id"), i}, {QStringLiteral("e"), 1 + (i > n / 2)}, {QStringLiteral("q"), i}});
+        }
+        db.connection().commit();
+    }
+
+    void cabecalho(const QString& modo, const QVariant& imagem, const QStringList& textos, double largura = 40,
+                   double altura = 15)
+    {
+        QVariantHash p{{QStringLiteral("modo"), modo},
+                       {QStringLiteral("imagem"), imagem},
+                       {QStringLiteral("largura"), QVariant::fromValue(Decimal::fromDouble(largura))},
+                       {QStringLiteral("altura"), QVariant::fromValue(Decimal::fromDouble(altura))}};
+        for (int i = 0; i < 5; ++i)
+            p.insert(QStringLiteral("t%1").arg(i + 1), i < textos.size() ? textos[i] : QString());
+        executa(QStringLiteral("UPDATE cabecalho_relatorios SET textoimagem = :modo, imagem = :imagem, texto1 = :t1, "
+                               "texto2 = :t2, texto3 = :t3, texto4 = :t4, texto5 = :t5, largurai = :largura, "
+                               "alturai = :altura"),
+                p);
+    }
+
+    // Stock, then group, with the value summed at both levels.
+    static DefinicaoRelatorio porEstoqueEGrupo()
+    {
+        DefinicaoRelatorio d;
+        d.sql = QStringLiteral(
+            "SELECT p.codigo, p.descricao, ep.quantidade, (ep.quantidade * ep.custo_medio) AS valor_total, ep.id_estoque, "
+            "e.nome AS nome_estoque, p.id_grupo_produtos, g.descricao AS descricao_grupo FROM estoques_produtos ep "
+            "JOIN produtos p ON p.id_produto = ep.id_produto JOIN estoques e ON e.id_estoque = ep.id_estoque "
+            "JOIN grupos_produtos g ON g.id_grupo_produtos = p.id_grupo_produtos "
+            "WHERE ep.quantidade <= :limite ORDER BY e.nome, g.descricao, p.codigo");
+        d.parametros = {{QStringLiteral("limite"), 4}};
+        d.titulo = QStringLiteral("Itens por Estoque e Grupo");
+        d.periodo = QStringLiteral("Período: 01/01/2026 a 31/01/2026");
+        d.colunas = {{QStringLiteral("CODIGO"), QStringLiteral("Cód.Produto"), 30, Qt::AlignRight},
+                     {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto"), 80},
+                     {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 30, Qt::AlignRight, FormatoColuna::Quantidade},
+                     {QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 40, Qt::AlignRight, FormatoColuna::Valor}};
+        d.grupos = {{QStringLiteral("ID_ESTOQUE"), QStringLiteral("NOME_ESTOQUE"), QStringLiteral("Estoque: "),
+                     QStringLiteral("Total do Estoque: ")},
+                    {QStringLiteral("ID_GRUPO_PRODUTOS"), QStringLiteral("DESCRICAO_GRUPO"), QStringLiteral("Grupo: "),
+                     QStringLiteral("Total do Grupo: ")}};
+        d.campoTotal = QStringLiteral("VALOR_TOTAL");
+        d.textoTotal = QStringLiteral("Total Geral: ");
+        d.mensagemVazio = QStringLiteral("Nada a mostrar.");
+        return d;
+    }
+
+    static DefinicaoRelatorio lista()
+    {
+        DefinicaoRelatorio d;
+        d.sql = QStringLiteral("SELECT codigo, descricao, quantidade FROM produtos ORDER BY codigo");
+        d.titulo = QStringLiteral("Lista de Produtos");
+        d.colunas = {{QStringLiteral("CODIGO"), QStringLiteral("Cód.Produto"), 30},
+                     {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto"), 100},
+                     {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 30, Qt::AlignRight, FormatoColuna::Quantidade}};
+        d.mensagemVazio = QStringLiteral("Nenhum produto.");
+        return d;
+    }
+
+    std::shared_ptr<DocumentoRelatorio> gera(const DefinicaoRelatorio& d)
+    {
+        const auto doc = ProduzRelatorio(d);
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(QLatin1Char('|')).toStdString();
+        return doc;
+    }
+};
+
+// The header band's height follows the last filled text line: 10 mm for texto1 alone up to 30 mm
+// for all five; the title starts right under it.
+TEST_F(MotorRelatorioTest, TextHeaderBandIsAsTallAsItsLastFilledLine)
+{
+    produtos(2);
+    const struct {
+        QStringList textos;
+        double altura;
+    } casos[] = {
+        {{}, 0},
+        {{QStringLiteral("EMPRESA MODELO")}, 10},
+        {{QStringLiteral("EMPRESA MODELO"), QStringLiteral("RUA A")}, 15},
+        {{QStringLiteral("EMPRESA MODELO"), {}, QStringLiteral("CIDADE")}, 20},
+        {{QStringLiteral("EMPRESA MODELO"), {}, {}, QStringLiteral("FONE")}, 25},
+        {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")}, 30},
+        {{{}, {}, {}, {}, QStringLiteral("SO A QUINTA")}, 30},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.textos.join(QLatin1Char('/')).toStdString());
+        cabecalho(QStringLiteral("T"), Jpeg(10, 10), caso.textos);
+        const auto doc = gera(lista());
+        ASSERT_TRUE(doc);
+        EXPECT_DOUBLE_EQ(doc->cabecalho().altura, caso.altura);
+        EXPECT_TRUE(doc->cabecalho().textosVisiveis);
+        EXPECT_FALSE(doc->cabecalho().logoVisivel);
+        EXPECT_DOUBLE_EQ(doc->topoTitulo(), 10 + caso.altura);
+        EXPECT_LE(doc->retanguloTexto(0).bottom(), 10 + std::max(caso.altura, 10.0));
+    }
+}
+
+TEST_F(MotorRelatorioTest, TextHeaderPrintsItsLinesAboveTheTitle)
+{
+    produtos(2);
+    cabecalho(QStringLiteral("T"), {}, {QStringLiteral("PREFEITURA DE EXEMPLO")});
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    const QString texto = Simplifica(TextoPdf(*doc));
+    EXPECT_TRUE(NaOrdem(texto, {QStringLiteral("PREFEITURA DE EXEMPLO"), QStringLiteral("Lista de Produtos"),
+                                QStringLiteral("Cód.Produto Descrição do Produto Quantidade"), QStringLiteral("PRODUTO 0001")}));
+}
+
+// Picture mode: the picture at the stored size, the band 5 mm taller, the lines hidden.
+TEST_F(MotorRelatorioTest, PictureHeaderShowsThePictureAtItsSizeAndHidesTheLines)
+{
+    produtos(2);
+    cabecalho(QStringLiteral("I"), Jpeg(200, 80), {QStringLiteral("TEXTO ESCONDIDO")}, 50, 20);
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    const CabecalhoRelatorio& c = doc->cabecalho();
+    EXPECT_TRUE(c.logoVisivel);
+    EXPECT_FALSE(c.textosVisiveis);
+    EXPECT_FALSE(c.logo.isNull());
+    EXPECT_DOUBLE_EQ(c.altura, 25);
+    EXPECT_DOUBLE_EQ(doc->retanguloLogo().width(), 50);
+    EXPECT_DOUBLE_EQ(doc->retanguloLogo().height(), 20);
+    EXPECT_DOUBLE_EQ(doc->topoTitulo(), 35);
+    const QString texto = TextoPdf(*doc);
+    EXPECT_FALSE(texto.contains(QStringLiteral("TEXTO ESCONDIDO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Lista de Produtos")));
+}
+
+TEST_F(MotorRelatorioTest, UndecodablePictureLeavesTheSpaceEmptyAndTheReportWhole)
+{
+    produtos(3);
+    cabecalho(QStringLiteral("I"), QByteArray("isto nao e um jpeg"), {QStringLiteral("TEXTO ESCONDIDO")}, 50, 20);
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->cabecalho().logo.isNull());
+    EXPECT_DOUBLE_EQ(doc->cabecalho().altura, 25);
+    const QString texto = Simplifica(TextoPdf(*doc));
+    EXPECT_TRUE(NaOrdem(texto, {QStringLiteral("Lista de Produtos"), QStringLiteral("PRODUTO 0001"),
+                                QStringLiteral("PRODUTO 0003"), QStringLiteral("Página: 1 de 1")}));
+}
+
+// Every page repeats the header, title and captions and counts "Página: N de M" with the right M.
+TEST_F(MotorRelatorioTest, LongReportRepeatsTheCaptionsAndCountsThePages)
+{
+    produtos(130);
+    cabecalho(QStringLiteral("T"), {}, {QStringLiteral("EMPRESA MODELO")});
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    ASSERT_GE(doc->paginas(), 3);
+    QStringList paginas = TextoPdf(*doc).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(paginas.size(), doc->paginas());
+    for (QString& p : paginas)
+        p = Simplifica(p);
+    int linhas = 0;
+    for (int i = 0; i < doc->paginas(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(NaOrdem(paginas[i], {QStringLiteral("EMPRESA MODELO"), QStringLiteral("Lista de Produtos"),
+                                         QStringLiteral("Cód.Produto Descrição do Produto Quantidade"),
+                                         QStringLiteral("Página: %1 de %2").arg(i + 1).arg(doc->paginas())}));
+        linhas += int(paginas[i].count(QStringLiteral("PRODUTO ")));
+        // Footer: "dd/mm/yyyy - hh:mm:ss".
+        EXPECT_TRUE(paginas[i].contains(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d"))));
+    }
+    EXPECT_EQ(linhas, 130);
+    // No band crosses the bottom of the body.
+    for (const FaixaRelatorio& f : doc->faixas())
+        EXPECT_LE(f.y + MedidasRelatorio::kLinha, doc->baseCorpo() + 1e-3);
+}
+
+// Nested groups: each level has its header and its footer with its own sum; the summary sums all.
+TEST_F(MotorRelatorioTest, NestedGroupsHaveHeadersAndSubtotals)
+{
+    produtos(8);  // stock 1: products 1-4, stock 2: 5-8; only quantities up to 4 are listed
+    const auto doc = gera(porEstoqueEGrupo());
+    ASSERT_TRUE(doc);
+    const QString texto = Simplifica(TextoPdf(*doc));
+    // Stock 1: FERRAMENTAS has 2 and 4 (1,5 each): 3,00 + 6,00; LIMPEZA 1 and 3: 1,50 + 4,50.
+    EXPECT_TRUE(NaOrdem(texto, {QStringLiteral("Período: 01/01/2026 a 31/01/2026"), QStringLiteral("Estoque: ALMOXARIFADO"),
+                                QStringLiteral("Grupo: FERRAMENTAS"), QStringLiteral("PRODUTO 0002"),
+                                QStringLiteral("PRODUTO 0004"), QStringLiteral("Total do Grupo: R$ 9,00"),
+                                QStringLiteral("Grupo: LIMPEZA"), QStringLiteral("PRODUTO 0001"), QStringLiteral("PRODUTO 0003"),
+                                QStringLiteral("Total do Grupo: R$ 6,00"), QStringLiteral("Total do Estoque: R$ 15,00"),
+                                QStringLiteral("Total Geral: R$ 15,00")}));
+    EXPECT_FALSE(texto.contains(QStringLiteral("DEPOSITO")));
+    EXPECT_EQ(doc->totalGeral(), Decimal(15));
+}
+
+TEST_F(MotorRelatorioTest, EmptyResultShowsItsMessageAndNoPreview)
+{
+    const auto doc = ProduzRelatorio(lista());
+    EXPECT_FALSE(doc);
+    EXPECT_TRUE(apresentacao.mostrados.empty());
+    EXPECT_EQ(mensagens.texts(MessageKind::Informacao), QStringList{QStringLiteral("Nenhum produto.")});
+}
+
+TEST_F(MotorRelatorioTest, QueryFailureShowsTheDatabaseMessageAndNoPreview)
+{
+    DefinicaoRelatorio d = lista();
+    d.sql = QStringLiteral("SELECT codigo, descricao, quantidade FROM tabela_que_nao_existe");
+    EXPECT_FALSE(ProduzRelatorio(d));
+    EXPECT_TRUE(apresentacao.mostrados.empty());
+    ASSERT_EQ(mensagens.count(), 1);
+    EXPECT_EQ(mensagens.last().kind, MessageKind::Erro);
+    EXPECT_TRUE(mensagens.last().text.contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"), Qt::CaseInsensitive));
+}
+
+TEST_F(MotorRelatorioTest, CancelledReportShowsNothing)
+{
+    produtos(2100);
+    apresentacao.cancelarApos = 2000;
+    EXPECT_FALSE(ProduzRelatorio(lista()));
+    EXPECT_TRUE(apresentacao.mostrados.empty());
+    EXPECT_TRUE(mensagens.isEmpty());
+}
+
+// Quantities and values follow the configured decimal places; totals keep two.
+TEST_F(MotorRelatorioTest, NumbersFollowTheConfiguredDecimalPlaces)
+{
+    produtos(0);
+    executa(QStringLiteral("INSERT INTO produtos (id_produto, codigo, descricao, quantidade, custo_medio) "
+                           "VALUES (1, '1', 'PARAFUSO', 1234.5, 0.1235)"));
+    executa(QStringLiteral("INSERT INTO estoques_produtos (id_estoque_produto, id_estoque, id_produto, quantidade, custo_medio) "
+                           "VALUES (1, 1, 1, 1234.5, 0.1235)"));
+    executa(QStringLiteral("UPDATE produtos SET id_grupo_produtos = 1"));
+    const struct {
+        int quantidade, valor;
+        QString qtde, total;
+    } casos[] = {
+        {0, 2, QStringLiteral("1.235"), QStringLiteral("R$ 152,46")},
+        {3, 4, QStringLiteral("1.234,500"), QStringLiteral("R$ 152,4608")},
+        {2, 3, QStringLiteral("1.234,50"), QStringLiteral("R$ 152,461")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.quantidade);
+        executa(QStringLiteral("UPDATE casas_decimais SET quantidade = :q, valor = :v"),
+                {{QStringLiteral("q"), caso.quantidade}, {QStringLiteral("v"), caso.valor}});
+        DefinicaoRelatorio d = porEstoqueEGrupo();
+        d.parametros[QStringLiteral("limite")] = 5000;
+        const auto doc = gera(d);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->textoCelula(0, 2), caso.qtde);
+        EXPECT_EQ(doc->textoCelula(0, 3), caso.total);
+        const QString texto = Simplifica(TextoPdf(*doc));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Total Geral: R$ 152,46"))) << texto.toStdString();
+    }
+}
+
+TEST_F(MotorRelatorioTest, CsvExportHasCaptionsGroupsAndPlainNumbers)
+{
+    produtos(4);
+    const auto doc = gera(porEstoqueEGrupo());
+    ASSERT_TRUE(doc);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("r.csv"));
+    ASSERT_TRUE(ExportaCsv(*doc, arquivo));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList linhas = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 5);
+    EXPECT_EQ(linhas[0], QStringLiteral("Estoque;Grupo;Cód.Produto;Descrição do Produto;Quantidade;Valor Total"));
+    EXPECT_EQ(linhas[1], QStringLiteral("ALMOXARIFADO;FERRAMENTAS;2;PRODUTO 0002;2;3"));
+    EXPECT_EQ(linhas[2], QStringLiteral("ALMOXARIFADO;LIMPEZA;1;PRODUTO 0001;1;1,5"));
+    EXPECT_EQ(linhas[4], QStringLiteral("DEPOSITO;LIMPEZA;3;PRODUTO 0003;3;4,5"));
+}
+
+TEST_F(MotorRelatorioTest, FindVisitsEveryOccurrenceInOrderAndWrapsAround)
+{
+    produtos(130);
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    const int primeira = doc->localiza(QStringLiteral("produto 0001"), 0);
+    ASSERT_GE(primeira, 0);
+    EXPECT_EQ(doc->paginaDaFaixa(primeira), 0);
+    const int ultima = doc->localiza(QStringLiteral("PRODUTO 0130"), 0);
+    EXPECT_EQ(doc->paginaDaFaixa(ultima), doc->paginas() - 1);
+    // "PRODUTO 001" is in 0010 to 0019 only.
+    int f = doc->localiza(QStringLiteral("PRODUTO 001"), 0);
+    QStringList achados;
+    for (int i = 0; i < 11; ++i) {
+        achados << doc->textoCelula(doc->faixas()[size_t(f)].indice, 1);
+        f = doc->localiza(QStringLiteral("PRODUTO 001"), f + 1);
+    }
+    EXPECT_EQ(achados.first(), QStringLiteral("PRODUTO 0010"));
+    EXPECT_EQ(achados[9], QStringLiteral("PRODUTO 0019"));
+    EXPECT_EQ(achados[10], QStringLiteral("PRODUTO 0010"));  // round to the beginning
+    EXPECT_EQ(doc->localiza(QStringLiteral("NAO EXISTE"), 0), -1);
+}
+
+// The preview opens on the first page, pages on, finds a text on a later page, and exports
+// through the file chooser.
+TEST_F(MotorRelatorioTest, PreviewNavigatesFindsAndExports)
+{
+    produtos(130);
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    TfPreviewRelatorio preview(doc);
+    EXPECT_EQ(preview.paginaAtual(), 0);
+    EXPECT_EQ(preview.lbTotalPaginas->text(), QStringLiteral("de %1").arg(doc->paginas()));
+    EXPECT_FALSE(preview.btnAnterior->isEnabled());
+    preview.btnProxima->click();
+    EXPECT_EQ(preview.paginaAtual(), 1);
+    EXPECT_EQ(preview.edPagina->value(), 2);
+    preview.btnUltima->click();
+    EXPECT_EQ(preview.paginaAtual(), doc->paginas() - 1);
+    EXPECT_FALSE(preview.btnProxima->isEnabled());
+    preview.edPagina->setValue(1);
+    EXPECT_EQ(preview.paginaAtual(), 0);
+
+    preview.cbZoom->setCurrentText(QStringLiteral("200%"));
+    EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
+    EXPECT_GT(preview.imgPagina->pixmap().width(), 1000);
+
+    preview.edLocalizar->setText(QStringLiteral("PRODUTO 0120"));
+    preview.btnLocalizar->click();
+    EXPECT_EQ(preview.paginaAtual(), doc->paginaDaFaixa(doc->localiza(QStringLiteral("PRODUTO 0120"), 0)));
+    EXPECT_GT(preview.paginaAtual(), 0);
+    preview.edLocalizar->setText(QStringLiteral("NAO EXISTE"));
+    preview.btnLocalizar->click();
+    EXPECT_EQ(mensagens.last().text, QStringLiteral("Texto não encontrado: NAO EXISTE"));
+
+    QTemporaryDir dir;
+    apresentacao.arquivos.enqueue(dir.filePath(QStringLiteral("saida.pdf")));
+    preview.btnExportarPdf->click();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("saida.pdf"))));
+    apresentacao.arquivos.enqueue(dir.filePath(QStringLiteral("saida.csv")));
+    preview.btnExportarCsv->click();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("saida.csv"))));
+    // Given up: nothing written, nothing said.
+    const int antes = mensagens.count();
+    preview.btnExportarPdf->click();
+    EXPECT_EQ(mensagens.count(), antes);
+    preview.btnImprimir->click();
+    EXPECT_EQ(apresentacao.impressoes, 1);
+}
+
+TEST_F(MotorRelatorioTest, ExportToAnUnwritablePlaceSaysSo)
+{
+    produtos(2);
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    TfPreviewRelatorio preview(doc);
+    apresentacao.arquivos.enqueue(QStringLiteral("/pasta/que/nao/existe/r.pdf"));
+    preview.btnExportarPdf->click();
+    EXPECT_EQ(mensagens.last().text, QStringLiteral("Não foi possível gravar o arquivo /pasta/que/nao/existe/r.pdf."));
+}
+
+} // namespace
+} // namespace qm::test
