@@ -421,3 +421,17 @@ void TEditQ::keyPressEvent(QKeyEvent* event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+TEditQ* NovoEditQ(QWidget* dono, const QString& nome, int tamanho)
+{
+    auto* campo = new TEditQ(dono);
+    campo->setObjectName(nome);
+    campo->setMaxLength(tamanho);
+    return campo;
+}
+
+void SomenteLeitura(TEditQ* campo)
+{
+    campo->setReadOnly(true);
+    campo->setFocusPolicy(Qt::NoFocus);
+}

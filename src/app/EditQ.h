@@ -143,3 +143,8 @@ private:
     // Length of the text before the change the validator is looking at.
     qsizetype comprimentoAnterior_ = 0;
 };
+
+// A new field named `nome` taking at most `tamanho` characters.
+TEditQ* NovoEditQ(QWidget* dono, const QString& nome, int tamanho);
+// A field that only shows: read-only and out of the tab order.
+void SomenteLeitura(TEditQ* campo);

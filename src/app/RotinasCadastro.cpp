@@ -1,6 +1,7 @@
 #include "RotinasCadastro.h"
 
 #include "ClientDataSet.h"
+#include "DataModuleConexao.h"
 #include "Database.h"
 #include "Telas.h"
 
@@ -25,6 +26,25 @@ QString MensagemDe(const std::exception& e)
     if (const auto* db = dynamic_cast<const qm::DbError*>(&e))
         return db->message();
     return QString::fromUtf8(e.what());
+}
+
+std::optional<QString> GravaNaTransacao(const std::function<void()>& grava)
+{
+    qm::Connection& conexao = dmConexao()->SQLCHA;
+    try {
+        conexao.startTransaction();
+        grava();
+        conexao.commit();
+    } catch (const std::exception& e) {
+        try {
+            if (conexao.inTransaction())
+                conexao.rollback();
+        } catch (const std::exception&) {
+            // The failure that brought us here is the one to show.
+        }
+        return MensagemDe(e);
+    }
+    return std::nullopt;
 }
 
 void PreencheCombo(QComboBox& combo, qm::ClientDataSet& cds, const QString& campoChave, const QString& campoTexto)

@@ -8,6 +8,8 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
+#include <optional>
 
 class QComboBox;
 
@@ -27,6 +29,11 @@ void GeraLog(const QString& descricao);
 
 // The text a failure shows after its prefix: the database's own message, or the data module's.
 QString MensagemDe(const std::exception& e);
+
+// The write pattern of every screen: begins a transaction on the shared connection, runs `grava`
+// (data modules, the engine, the user-log line) and commits. A failure rolls everything back and
+// comes back as its text (MensagemDe); nothing when all was committed.
+std::optional<QString> GravaNaTransacao(const std::function<void()>& grava);
 
 // Fills a lookup combo with the rows of `cds` in their order: the text of `campoTexto`, the key
 // of `campoChave` as the item's data. The first entry is selected (none when the list is empty).

@@ -73,21 +73,13 @@ TComboBoxQ* TfConfiguracoesBase::NovaLista(const QString& nomeLabel, const QStri
 
 void TfConfiguracoesBase::btnGravarClick()
 {
-    qm::Connection& conexao = dmConexao()->SQLCHA;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         GravaBanco();
         qm::cadastros::GeraLog(TextoLog());
         GravaLocal();
-        conexao.commit();
-    } catch (const std::exception& e) {
-        try {
-            if (conexao.inTransaction())
-                conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to show.
-        }
-        MensagemErro(QStringLiteral("Não foi possível gravar as configurações, mensagem:") + qm::cadastros::MensagemDe(e));
+    });
+    if (erro) {
+        MensagemErro(QStringLiteral("Não foi possível gravar as configurações, mensagem:") + *erro);
         return;
     }
     AtualizaAmbiente();

@@ -205,10 +205,8 @@ void TfDadosCadastro::btnGravarClick()
         return;
     }
 
-    qm::Connection& conexao = dmConexao()->SQLCHA;
     int id = Id;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         id = Grava();
         QString log;
         if (inclusao && (!ModoFora() || cfg_.logFora))
@@ -217,14 +215,9 @@ void TfDadosCadastro::btnGravarClick()
             log = TextoLogAlteracao();
         if (!log.isEmpty())
             qm::cadastros::GeraLog(log);
-        conexao.commit();
-    } catch (const std::exception& e) {
-        try {
-            conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to show.
-        }
-        MostraFalha(prefixo + qm::cadastros::MensagemDe(e));
+    });
+    if (erro) {
+        MostraFalha(prefixo + *erro);
         return;
     }
 

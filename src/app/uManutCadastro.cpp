@@ -223,19 +223,12 @@ void TfManutCadastro::btnExcluirClick()
         return;
     }
 
-    qm::Connection& conexao = dmConexao()->SQLCHA;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         qm::cadastros::GeraLog(TextoLogExclusao());
         Exclui(id);
-        conexao.commit();
-    } catch (const std::exception& e) {
-        try {
-            conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to show.
-        }
-        const QString texto = cfg_.prefixoErroExclusao + MensagemDe(e);
+    });
+    if (erro) {
+        const QString texto = cfg_.prefixoErroExclusao + *erro;
         if (cfg_.falhaExclusaoComoAviso)
             MensagemAviso(texto);
         else

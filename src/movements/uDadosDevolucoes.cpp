@@ -208,22 +208,14 @@ void TfDadosDevolucoes::btnGravarClick()
     // Only a warning: the engine decides how much the loan still takes back.
     ConfereQuantidade();
 
-    qm::Connection& conexao = dmConexao()->SQLCHA;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         dmMovimentacoesEstoques()->Devolucao(idMovNaoConsumivel_, quantidade, edDataDevolucao->date());
         qm::cadastros::GeraLog(QStringLiteral("Devolução de produto: cód.produto:") + edCodigo->text().trimmed()
                                + QStringLiteral(", ") + QStringLiteral("quantidade:") + edQuantidadeADevolver->text()
                                + QStringLiteral(", documento:") + edDocumento->text());
-        conexao.commit();
-    } catch (const std::exception& e) {
-        try {
-            if (conexao.inTransaction())
-                conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to show.
-        }
-        MensagemAviso(QStringLiteral("Não foi possível efetuar a devolução ao estoque. Mensagem:") + MensagemDe(e));
+    });
+    if (erro) {
+        MensagemAviso(QStringLiteral("Não foi possível efetuar a devolução ao estoque. Mensagem:") + *erro);
         return;
     }
     // A loan returned in full leaves the list.

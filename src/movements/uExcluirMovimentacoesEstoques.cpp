@@ -29,20 +29,6 @@ namespace {
 // The search list hands its pick to this screen under this name.
 const QString kModuloBusca = QStringLiteral("ExcluirMovEstoque");
 
-TEditQ* novoCampo(QWidget* dono, const QString& nome, int tamanho)
-{
-    auto* campo = new TEditQ(dono);
-    campo->setObjectName(nome);
-    campo->setMaxLength(tamanho);
-    return campo;
-}
-
-void somenteLeitura(TEditQ* campo)
-{
-    campo->setReadOnly(true);
-    campo->setFocusPolicy(Qt::NoFocus);
-}
-
 // `widget` under its caption, as one column of `linha`.
 void campo(QWidget* dono, QHBoxLayout* linha, const QString& caption, QWidget* widget, const QString& nomeLabel = {})
 {
@@ -75,28 +61,28 @@ TfExcluirMovimentacoesEstoques::TfExcluirMovimentacoesEstoques(QWidget* parent) 
     cbEstoque->setObjectName(QStringLiteral("cbEstoque"));
     cbEstoque->setMinimumWidth(300);
     campo(gbFiltro, linhaEstoque, QStringLiteral("Estoque"), cbEstoque, QStringLiteral("lbEstoque"));
-    edDataInicial = novoCampo(gbFiltro, QStringLiteral("edDataInicial"), 10);
+    edDataInicial = NovoEditQ(gbFiltro, QStringLiteral("edDataInicial"), 10);
     edDataInicial->setData(true);
     campo(gbFiltro, linhaEstoque, QStringLiteral("Data Inicial"), edDataInicial, QStringLiteral("lbDataInicial"));
-    edDataFinal = novoCampo(gbFiltro, QStringLiteral("edDataFinal"), 10);
+    edDataFinal = NovoEditQ(gbFiltro, QStringLiteral("edDataFinal"), 10);
     edDataFinal->setData(true);
     campo(gbFiltro, linhaEstoque, QStringLiteral("Data Final"), edDataFinal, QStringLiteral("lbDataFinal"));
     linhaEstoque->addStretch(1);
 
     auto* linhaProduto = new QHBoxLayout;
     filtro->addLayout(linhaProduto);
-    edCodigo = novoCampo(gbFiltro, QStringLiteral("edCodigo"), 15);
+    edCodigo = NovoEditQ(gbFiltro, QStringLiteral("edCodigo"), 15);
     edCodigo->setAlignment(Qt::AlignRight);
     campo(gbFiltro, linhaProduto, QStringLiteral("Código Produto"), edCodigo, QStringLiteral("lbCodigo"));
-    edCodigoBarras = novoCampo(gbFiltro, QStringLiteral("edCodigoBarras"), 14);
+    edCodigoBarras = NovoEditQ(gbFiltro, QStringLiteral("edCodigoBarras"), 14);
     edCodigoBarras->setUpperCase(true);
     campo(gbFiltro, linhaProduto, QStringLiteral("Código de Barras"), edCodigoBarras, QStringLiteral("lbCodigoBarras"));
-    edDescricao = novoCampo(gbFiltro, QStringLiteral("edDescricao"), 50);
-    somenteLeitura(edDescricao);
+    edDescricao = NovoEditQ(gbFiltro, QStringLiteral("edDescricao"), 50);
+    SomenteLeitura(edDescricao);
     edDescricao->setMinimumWidth(300);
     campo(gbFiltro, linhaProduto, QStringLiteral("Descrição do Produto"), edDescricao, QStringLiteral("lbDescricao"));
-    edUnidade = novoCampo(gbFiltro, QStringLiteral("edUnidade"), 3);
-    somenteLeitura(edUnidade);
+    edUnidade = NovoEditQ(gbFiltro, QStringLiteral("edUnidade"), 3);
+    SomenteLeitura(edUnidade);
     edUnidade->setFixedWidth(50);
     campo(gbFiltro, linhaProduto, QStringLiteral("Unidade"), edUnidade, QStringLiteral("lbUnidade"));
     btnBProduto = new TBitBtnQ(QStringLiteral("..."), gbFiltro);
@@ -315,20 +301,12 @@ void TfExcluirMovimentacoesEstoques::btnExcluirClick()
                         lista.asString(QStringLiteral("OPERACAO_EXTENSO")).trimmed() + QStringLiteral(", documento:") +
                         lista.asString(QStringLiteral("DOCUMENTO"));
 
-    qm::Connection& conexao = dmConexao()->SQLCHA;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         dmMovimentacoesEstoques()->Excluir(idMovimentacao);
         qm::cadastros::GeraLog(log);
-        conexao.commit();
-    } catch (const std::exception& e) {
-        try {
-            if (conexao.inTransaction())
-                conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to show.
-        }
-        MensagemAviso(QStringLiteral("Não foi possível excluir a movimentação de estoque. Mensagem:") + MensagemDe(e));
+    });
+    if (erro) {
+        MensagemAviso(QStringLiteral("Não foi possível excluir a movimentação de estoque. Mensagem:") + *erro);
         return;
     }
     Filtrar();

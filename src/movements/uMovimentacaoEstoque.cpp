@@ -22,24 +22,6 @@
 
 using qm::Decimal;
 
-namespace {
-
-TEditQ* novoCampo(QWidget* dono, const QString& nome, int tamanho)
-{
-    auto* campo = new TEditQ(dono);
-    campo->setObjectName(nome);
-    campo->setMaxLength(tamanho);
-    return campo;
-}
-
-void somenteLeitura(TEditQ* campo)
-{
-    campo->setReadOnly(true);
-    campo->setFocusPolicy(Qt::NoFocus);
-}
-
-} // namespace
-
 TfMovimentacaoEstoque::TfMovimentacaoEstoque(const Configuracao& configuracao, QWidget* parent)
     : DialogoQ(parent), cfg_(configuracao)
 {
@@ -64,10 +46,10 @@ TfMovimentacaoEstoque::TfMovimentacaoEstoque(const Configuracao& configuracao, Q
 
     // Product.
     QHBoxLayout* produto = NovaLinha();
-    edCodigo = novoCampo(this, QStringLiteral("edCodigo"), 15);
+    edCodigo = NovoEditQ(this, QStringLiteral("edCodigo"), 15);
     edCodigo->setAlignment(Qt::AlignRight);
     Campo(produto, QStringLiteral("Código Produto"), edCodigo, QStringLiteral("lbCodigo"));
-    edCodigoBarras = novoCampo(this, QStringLiteral("edCodigoBarras"), 14);
+    edCodigoBarras = NovoEditQ(this, QStringLiteral("edCodigoBarras"), 14);
     edCodigoBarras->setUpperCase(true);
     Campo(produto, QStringLiteral("Código de Barras"), edCodigoBarras, QStringLiteral("lbCodigoBarras"));
     btnBProduto = new TBitBtnQ(QStringLiteral("..."), this);
@@ -79,39 +61,39 @@ TfMovimentacaoEstoque::TfMovimentacaoEstoque(const Configuracao& configuracao, Q
         Campo(produto, QString(), btnNProduto);
         connect(btnNProduto, &QAbstractButton::clicked, this, &TfMovimentacaoEstoque::btnNProdutoClick);
     }
-    edDescricao = novoCampo(this, QStringLiteral("edDescricao"), 50);
-    somenteLeitura(edDescricao);
+    edDescricao = NovoEditQ(this, QStringLiteral("edDescricao"), 50);
+    SomenteLeitura(edDescricao);
     edDescricao->setMinimumWidth(300);
     Campo(produto, QStringLiteral("Descrição do Produto"), edDescricao, QStringLiteral("lbDescricao"));
-    edUnidade = novoCampo(this, QStringLiteral("edUnidade"), 3);
-    somenteLeitura(edUnidade);
+    edUnidade = NovoEditQ(this, QStringLiteral("edUnidade"), 3);
+    SomenteLeitura(edUnidade);
     edUnidade->setFixedWidth(50);
     Campo(produto, QStringLiteral("Unidade"), edUnidade, QStringLiteral("lbUnidade"));
 
     // Values.
     linhaValores_ = NovaLinha();
-    edQuantidadeAtual = novoCampo(this, QStringLiteral("edQuantidadeAtual"), 18);
+    edQuantidadeAtual = NovoEditQ(this, QStringLiteral("edQuantidadeAtual"), 18);
     edQuantidadeAtual->setNumero(true);
-    somenteLeitura(edQuantidadeAtual);
+    SomenteLeitura(edQuantidadeAtual);
     Campo(linhaValores_, QStringLiteral("Quantidade Atual"), edQuantidadeAtual, QStringLiteral("lbQuantidadeAtual"));
-    edQuantidade = novoCampo(this, QStringLiteral("edQuantidade"), 18);
+    edQuantidade = NovoEditQ(this, QStringLiteral("edQuantidade"), 18);
     edQuantidade->setNumero(true);
     Campo(linhaValores_, QStringLiteral("Quantidade"), edQuantidade, QStringLiteral("lbQuantidade"));
-    edValorUnitario = novoCampo(this, QStringLiteral("edValorUnitario"), 18);
+    edValorUnitario = NovoEditQ(this, QStringLiteral("edValorUnitario"), 18);
     edValorUnitario->setMoeda(true);
     Campo(linhaValores_, QStringLiteral("Valor Unitário"), edValorUnitario, QStringLiteral("lbValorUnitario"));
-    edValorTotal = novoCampo(this, QStringLiteral("edValorTotal"), 18);
+    edValorTotal = NovoEditQ(this, QStringLiteral("edValorTotal"), 18);
     edValorTotal->setMoeda(true);
-    somenteLeitura(edValorTotal);
+    SomenteLeitura(edValorTotal);
     Campo(linhaValores_, QStringLiteral("Valor Total"), edValorTotal, QStringLiteral("lbValorTotal"));
 
     // Date and document.
     QHBoxLayout* documento = NovaLinha();
-    edData = novoCampo(this, QStringLiteral("edData"), 10);
+    edData = NovoEditQ(this, QStringLiteral("edData"), 10);
     edData->setData(true);
     edData->setDataRequerida(true);
     Campo(documento, QStringLiteral("Data"), edData, QStringLiteral("lbData"));
-    edDocumento = novoCampo(this, QStringLiteral("edDocumento"), 10);
+    edDocumento = NovoEditQ(this, QStringLiteral("edDocumento"), 10);
     edDocumento->setUpperCase(true);
     Campo(documento, QStringLiteral("Documento"), edDocumento, QStringLiteral("lbDocumento"));
     documento->addStretch(1);
@@ -369,20 +351,12 @@ void TfMovimentacaoEstoque::btnGravarClick()
     if (!Valida())
         return;
 
-    qm::Connection& conexao = dmConexao()->SQLCHA;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         Posta();
         qm::cadastros::GeraLog(TextoLog());
-        conexao.commit();
-    } catch (const std::exception& e) {
-        try {
-            if (conexao.inTransaction())
-                conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to show.
-        }
-        MensagemAviso(PrefixoErro() + qm::cadastros::MensagemDe(e));
+    });
+    if (erro) {
+        MensagemAviso(PrefixoErro() + *erro);
         return;
     }
     MostraStatus(TextoSucesso());

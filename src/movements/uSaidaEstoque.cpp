@@ -28,14 +28,36 @@ const QString kNaoPodeEstoque = QStringLiteral("Esse requisitante não realizar 
 } // namespace
 
 TfSaidaEstoque::TfSaidaEstoque(QWidget* parent)
-    : TfMovimentacaoEstoque({.nome = QStringLiteral("fSaidaEstoque"),
-                             .caption = QStringLiteral("Saída do Estoque"),
-                             .moduloBusca = QStringLiteral("Saida"),
-                             .novoProduto = false,
-                             .dicaCodigo = QStringLiteral("Digite o código do do produto ou "),
-                             .dicaQuantidade = QStringLiteral("Digite a quantidade que está saindo do estoque ou "),
-                             .dicaF7 = false},
-                            parent)
+    : TfSaidaEstoque(
+          {.configuracao = ConfiguracaoSaida(QStringLiteral("fSaidaEstoque"), QStringLiteral("Saída do Estoque"),
+                                             QStringLiteral("Saida")),
+           .emprestaNaoConsumivel = true,
+           .requisitanteObrigatorio = true,
+           .produtoInativoCodigo =
+               QStringLiteral("O produto está inativo, produtos inativos não pode gerar novas saídas no estoque."),
+           .produtoInativoGravar = QStringLiteral("Produto inativo, um produto inativo não pode gerar saídas do estoque"),
+           .recusaConsumivel = {},
+           .assuntoLog = QStringLiteral("Saída do estoque"),
+           .textoSucesso = QStringLiteral("Saída do estoque efetuada com sucesso"),
+           .prefixoErro = QStringLiteral("Não foi possível efetuar a saída do estoque. Mensagem:")},
+          parent)
+{
+}
+
+TfMovimentacaoEstoque::Configuracao TfSaidaEstoque::ConfiguracaoSaida(const QString& nome, const QString& caption,
+                                                                   const QString& moduloBusca)
+{
+    return {.nome = nome,
+            .caption = caption,
+            .moduloBusca = moduloBusca,
+            .novoProduto = false,
+            .dicaCodigo = QStringLiteral("Digite o código do do produto ou "),
+            .dicaQuantidade = QStringLiteral("Digite a quantidade que está saindo do estoque ou "),
+            .dicaF7 = false};
+}
+
+TfSaidaEstoque::TfSaidaEstoque(const Opcoes& opcoes, QWidget* parent)
+    : TfMovimentacaoEstoque(opcoes.configuracao, parent), opcoes_(opcoes)
 {
     // The lot comes before the quantities it limits.
     cbLote = new TComboBoxQ(this);
@@ -67,7 +89,7 @@ TfSaidaEstoque::TfSaidaEstoque(QWidget* parent)
                                              .nomeNovo = QStringLiteral("btnNRequisitante"),
                                              .lista = QStringLiteral("fManutRequisitantes"),
                                              .telaLista = QStringLiteral("TfManutRequisitantes"),
-                                             .modulo = QStringLiteral("Saida"),
+                                             .modulo = opcoes.configuracao.moduloBusca,
                                              .abreNovo = [] { AbreInclusaoFora(fDadosRequisitantes(), QStringLiteral("01.06.01")); }},
                                             this);
     edCodigoRequisitante = Requisitante->edCodigo;
@@ -84,18 +106,20 @@ TfSaidaEstoque::TfSaidaEstoque(QWidget* parent)
     Campo(linhaRequisitante, QStringLiteral("Departamento"), edDepartamento, QStringLiteral("lbDepartamento"));
 
     QHBoxLayout* linhaProduto = NovaLinha();
-    edConsumivel = new TEditQ(this);
-    edConsumivel->setObjectName(QStringLiteral("edConsumivel"));
-    edConsumivel->setUpperCase(true);
-    edConsumivel->setReadOnly(true);
-    edConsumivel->setFocusPolicy(Qt::NoFocus);
-    edConsumivel->setFixedWidth(60);
-    Campo(linhaProduto, QStringLiteral("Consumível ?"), edConsumivel, QStringLiteral("lbConsumivel"));
-    edDataDevolucao = new TEditQ(this);
-    edDataDevolucao->setObjectName(QStringLiteral("edDataDevolucao"));
-    edDataDevolucao->setData(true);
-    lbDataDevolucao =
-        Campo(linhaProduto, QStringLiteral("Data Prevista para Devolução"), edDataDevolucao, QStringLiteral("lbDataDevolucao"));
+    if (opcoes.emprestaNaoConsumivel) {
+        edConsumivel = new TEditQ(this);
+        edConsumivel->setObjectName(QStringLiteral("edConsumivel"));
+        edConsumivel->setUpperCase(true);
+        edConsumivel->setReadOnly(true);
+        edConsumivel->setFocusPolicy(Qt::NoFocus);
+        edConsumivel->setFixedWidth(60);
+        Campo(linhaProduto, QStringLiteral("Consumível ?"), edConsumivel, QStringLiteral("lbConsumivel"));
+        edDataDevolucao = new TEditQ(this);
+        edDataDevolucao->setObjectName(QStringLiteral("edDataDevolucao"));
+        edDataDevolucao->setData(true);
+        lbDataDevolucao = Campo(linhaProduto, QStringLiteral("Data Prevista para Devolução"), edDataDevolucao,
+                                QStringLiteral("lbDataDevolucao"));
+    }
     cbAplicacao = new TComboBoxQ(this);
     cbAplicacao->setObjectName(QStringLiteral("cbAplicacao"));
     cbAplicacao->setMinimumWidth(200);
@@ -180,6 +204,8 @@ void TfSaidaEstoque::cbLoteChange()
 
 void TfSaidaEstoque::mostraDevolucao(bool sim)
 {
+    if (!edDataDevolucao)
+        return;
     lbDataDevolucao->setVisible(sim);
     edDataDevolucao->setVisible(sim);
     if (!sim)
@@ -215,15 +241,22 @@ void TfSaidaEstoque::LimpaCamposProprios()
     quantidadeAvisada_.reset();
     Requisitante->Limpa();
     edDepartamento->clear();
-    edConsumivel->clear();
-    edDataDevolucao->clear();
+    if (edConsumivel)
+        edConsumivel->clear();
+    if (edDataDevolucao)
+        edDataDevolucao->clear();
 }
 
 QString TfSaidaEstoque::MensagemProdutoInativo(bool porCodigoBarras) const
 {
     return porCodigoBarras
                ? QStringLiteral("O produto está inativo, produtos inativos não pode gerar novas saídas do estoque.")
-               : QStringLiteral("O produto está inativo, produtos inativos não pode gerar novas saídas no estoque.");
+               : opcoes_.produtoInativoCodigo;
+}
+
+QString TfSaidaEstoque::RecusaProduto(const TProdutoEstoque& produto) const
+{
+    return produto.Consumivel == QLatin1String("S") ? opcoes_.recusaConsumivel : QString();
 }
 
 void TfSaidaEstoque::MostraProduto(const TProdutoEstoque& produto, bool mudou)
@@ -237,13 +270,17 @@ void TfSaidaEstoque::MostraProduto(const TProdutoEstoque& produto, bool mudou)
         if (mudou)
             carregaLotes(produto.IdProduto);
     }
-    const bool consumivel = produto.Consumivel == QLatin1String("S");
-    // "Sim" or "Não", shown in the field's upper case.
-    edConsumivel->setText(consumivel ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
-    mostraDevolucao(!consumivel);
-    edValorUnitario->setReadOnly(!consumivel);
-    edValorUnitario->setFocusPolicy(consumivel ? Qt::StrongFocus : Qt::NoFocus);
-    edValorUnitario->setValor(consumivel ? produto.CustoMedio : Decimal());
+    // A loan leaves at no value; anything else proposes what the product is worth in this
+    // stock, and the user may value it otherwise.
+    const bool emprestimo = edConsumivel && produto.Consumivel != QLatin1String("S");
+    if (edConsumivel) {
+        // "Sim" or "Não", shown in the field's upper case.
+        edConsumivel->setText(emprestimo ? QStringLiteral("NÃO") : QStringLiteral("SIM"));
+        mostraDevolucao(emprestimo);
+        edValorUnitario->setReadOnly(emprestimo);
+        edValorUnitario->setFocusPolicy(emprestimo ? Qt::NoFocus : Qt::StrongFocus);
+    }
+    edValorUnitario->setValor(emprestimo ? Decimal() : produto.CustoMedio);
     const bool aplicacao = produto.Aplicacao == QLatin1String("S");
     mostraAplicacao(aplicacao);
     if (aplicacao)
@@ -256,9 +293,9 @@ void TfSaidaEstoque::EstoqueMudou(const std::optional<TProdutoEstoque>& produto)
     CalculaTotal();
     if (!cbLote->isHidden())
         carregaLotes(produto ? produto->IdProduto : 0);
-    if (!edCodigoRequisitante->text().trimmed().isEmpty()) {
+    if (!semRequisitante()) {
         try {
-            const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(edCodigoRequisitante->text().toInt());
+            const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(CodigoRequisitante());
             if (requisitante.encontrado && !requisitantePodeEstoque(requisitante.id)) {
                 MensagemInformacao(kNaoPodeEstoque);
                 edCodigoRequisitante->setFocus();
@@ -274,15 +311,27 @@ bool TfSaidaEstoque::requisitantePodeEstoque(int idRequisitante)
     return dmRequisitantes()->PodeRequisitarEstoque(idRequisitante, IdEstoque());
 }
 
+int TfSaidaEstoque::CodigoRequisitante() const { return edCodigoRequisitante->text().trimmed().toInt(); }
+
+bool TfSaidaEstoque::semRequisitante() const
+{
+    return edCodigoRequisitante->text().trimmed().isEmpty() ||
+           (!opcoes_.requisitanteObrigatorio && CodigoRequisitante() == 0);
+}
+
 void TfSaidaEstoque::edCodigoRequisitanteExit()
 {
-    if (edCodigoRequisitante->text().trimmed().isEmpty())
+    const bool nenhum = semRequisitante();
+    // A required requester left empty is Gravar's to refuse; an optional one names nobody.
+    if (nenhum && opcoes_.requisitanteObrigatorio)
         return;
     edNomeRequisitante->clear();
     edDepartamento->clear();
+    if (nenhum)
+        return;
     QString recusa;
     try {
-        const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(edCodigoRequisitante->text().toInt());
+        const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(CodigoRequisitante());
         if (!requisitante.encontrado)
             recusa = QStringLiteral("Requisitante não cadastrado, tente outro código.");
         else if (!requisitante.ativo())
@@ -359,12 +408,14 @@ bool TfSaidaEstoque::Valida()
         if (!produto)
             return recusa(QStringLiteral("Produto não cadatrado, tente outro código."), nullptr);
         if (!produto->Ativo())
-            return recusa(QStringLiteral("Produto inativo, um produto inativo não pode gerar saídas do estoque"), nullptr);
+            return recusa(opcoes_.produtoInativoGravar, nullptr);
+        if (const QString consumivel = RecusaProduto(*produto); !consumivel.isEmpty())
+            return recusa(consumivel, nullptr);
         if (produto->Validade == QLatin1String("S") && cbLote->currentData().toInt() <= 0)
             return recusa(QStringLiteral("Para esse produto é obrigatório selecionar o lote, selecione o lote e tente "
                                          "novamente."),
                           cbLote);
-        if (produto->Consumivel == QLatin1String("N") && edDataDevolucao->text().trimmed().isEmpty())
+        if (edDataDevolucao && produto->Consumivel == QLatin1String("N") && edDataDevolucao->text().trimmed().isEmpty())
             return recusa(QStringLiteral("Para produtos não consumíveis é obrigatório o preenchimento da data prevista "
                                          "para devolução, preencha a data prevista para devolução e tente novamente."),
                           edDataDevolucao);
@@ -374,16 +425,21 @@ bool TfSaidaEstoque::Valida()
                           cbAplicacao);
         idProduto_ = produto->IdProduto;
 
-        if (edCodigoRequisitante->text().trimmed().isEmpty())
-            return recusa(QStringLiteral("O requisitante precisa ser preenchido, preencha o campo do código do "
-                                         "requisitante e tente novamente."),
-                          edCodigoRequisitante);
-        const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(edCodigoRequisitante->text().toInt());
-        if (!requisitante.encontrado)
-            return recusa(QStringLiteral("Requisitante não encontrado."), edCodigoRequisitante);
-        if (!requisitantePodeEstoque(requisitante.id))
-            return recusa(kNaoPodeEstoque, edCodigoRequisitante);
-        idRequisitante_ = requisitante.id;
+        idRequisitante_ = 0;
+        if (semRequisitante()) {
+            // Where it is optional, nobody may be taking the product.
+            if (opcoes_.requisitanteObrigatorio)
+                return recusa(QStringLiteral("O requisitante precisa ser preenchido, preencha o campo do código do "
+                                             "requisitante e tente novamente."),
+                              edCodigoRequisitante);
+        } else {
+            const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(CodigoRequisitante());
+            if (!requisitante.encontrado)
+                return recusa(QStringLiteral("Requisitante não encontrado."), edCodigoRequisitante);
+            if (!requisitantePodeEstoque(requisitante.id))
+                return recusa(kNaoPodeEstoque, edCodigoRequisitante);
+            idRequisitante_ = requisitante.id;
+        }
     } catch (const std::exception& e) {
         MensagemErro(qm::cadastros::MensagemDe(e));
         return false;
@@ -404,11 +460,11 @@ void TfSaidaEstoque::Posta()
         vo.IdLote = cbLote->currentData().toInt();
     vo.Modulo = QStringLiteral("SAI");
     vo.IdRequisitante = idRequisitante_;
-    if (!edDataDevolucao->isHidden()) {
+    if (edDataDevolucao && !edDataDevolucao->isHidden()) {
         vo.DataDevolucao = edDataDevolucao->date();
         vo.DevolucaoEmprestimo = QStringLiteral("S");
     } else {
-        vo.DevolucaoEmprestimo = QStringLiteral("N");
+        vo.DevolucaoEmprestimo = QStringLiteral("N");  // no loan to come back
     }
     if (!cbAplicacao->isHidden())
         vo.IdAplicacao = cbAplicacao->currentData().toInt();
@@ -420,16 +476,13 @@ void TfSaidaEstoque::Posta()
 
 QString TfSaidaEstoque::TextoLog() const
 {
-    return QStringLiteral("Saída do estoque: cód.produto:") + edCodigo->text().trimmed() + QStringLiteral(", ") +
-           QStringLiteral("quantidade:") + edQuantidade->text() + QStringLiteral(", documento:") + edDocumento->text();
+    return opcoes_.assuntoLog + QStringLiteral(": cód.produto:") + edCodigo->text().trimmed() +
+           QStringLiteral(", quantidade:") + edQuantidade->text() + QStringLiteral(", documento:") + edDocumento->text();
 }
 
-QString TfSaidaEstoque::TextoSucesso() const { return QStringLiteral("Saída do estoque efetuada com sucesso"); }
+QString TfSaidaEstoque::TextoSucesso() const { return opcoes_.textoSucesso; }
 
-QString TfSaidaEstoque::PrefixoErro() const
-{
-    return QStringLiteral("Não foi possível efetuar a saída do estoque. Mensagem:");
-}
+QString TfSaidaEstoque::PrefixoErro() const { return opcoes_.prefixoErro; }
 
 TfSaidaEstoque* fSaidaEstoque()
 {

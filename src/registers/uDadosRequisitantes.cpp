@@ -409,9 +409,7 @@ void TfDadosRequisitantes::btnGravarClick()
 
     const QString nome = edNome->text();
     const QString codigoNovo = QString::number(codigoGravado_);
-    qm::Connection& conexao = dmConexao()->SQLCHA;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         Grava();
         if (inclusao)
             qm::cadastros::GeraLog(QStringLiteral("Novo requisitante cadastrado, código:") + codigoNovo
@@ -421,13 +419,8 @@ void TfDadosRequisitantes::btnGravarClick()
                                    + QStringLiteral(" ") + QStringLiteral("Novo código:") + codigoNovo);
         else
             qm::cadastros::GeraLog(QStringLiteral("Requisitante código ") + codigoNovo + QStringLiteral(" alterado."));
-        conexao.commit();
-    } catch (const std::exception&) {
-        try {
-            conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to report.
-        }
+    });
+    if (erro) {
         dm->DesfazGravacao();
         MensagemAviso(falha);
         return;

@@ -9,6 +9,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <cmath>
+#include <limits>
+
 namespace qm::relatorios {
 
 namespace {
@@ -50,6 +53,64 @@ constexpr double kFolgaCelula = 1;  // millimetres between a column's edge and i
 
 } // namespace
 
+// The width of a row's cell text without laying the text out: the advance of each character plus
+// the kerning of each pair of neighbours, each measured once and kept. Measuring every cell
+// (to right-align numbers and to see whether a text must be elided) laid out each text twice,
+// once more when drawn, and was a large share of writing a long report. The sum is exact while
+// each character is one glyph that only pairs with its neighbours: Latin-1 texts without "f",
+// the only letter that starts a ligature in the report fonts; other texts are measured whole.
+class LargurasTexto {
+public:
+    explicit LargurasTexto(const QFont& fonte) : medidas_(fonte) {}
+
+    double largura(const QString& texto)
+    {
+        double soma = 0;
+        int anterior = -1;
+        for (const QChar c : texto) {
+            const int u = c.unicode();
+            if (u < kPrimeiro || u > kUltimo || u == u'f')
+                return medidas_.horizontalAdvance(texto);
+            const int i = u - kPrimeiro;
+            soma += avanco(i);
+            if (anterior >= 0)
+                soma += kerning(anterior, i);
+            anterior = i;
+        }
+        return soma;
+    }
+
+    const QFontMetricsF& medidas() const { return medidas_; }
+
+private:
+    static constexpr int kPrimeiro = 0x20;
+    static constexpr int kUltimo = 0xFF;
+    static constexpr int kCaracteres = kUltimo - kPrimeiro + 1;
+    static constexpr double kNaoMedido = std::numeric_limits<double>::quiet_NaN();
+
+    static QChar caractere(int i) { return QChar(char16_t(i + kPrimeiro)); }
+
+    double avanco(int i)
+    {
+        double& a = avancos_[size_t(i)];
+        if (std::isnan(a))
+            a = medidas_.horizontalAdvance(QString(caractere(i)));
+        return a;
+    }
+
+    double kerning(int a, int b)
+    {
+        double& k = pares_[size_t(a) * kCaracteres + size_t(b)];
+        if (std::isnan(k))
+            k = medidas_.horizontalAdvance(QString(caractere(a)) + caractere(b)) - avanco(a) - avanco(b);
+        return k;
+    }
+
+    QFontMetricsF medidas_;
+    std::vector<double> avancos_ = std::vector<double>(kCaracteres, kNaoMedido);
+    std::vector<double> pares_ = std::vector<double>(size_t(kCaracteres) * kCaracteres, kNaoMedido);
+};
+
 DocumentoRelatorio::DocumentoRelatorio(const DefinicaoRelatorio& definicao)
     : titulo_(definicao.titulo),
       periodo_(definicao.periodo),
@@ -71,6 +132,8 @@ DocumentoRelatorio::DocumentoRelatorio(const DefinicaoRelatorio& definicao)
         campos_ << definicao.campoTotal.toUpper();
     }
 }
+
+DocumentoRelatorio::~DocumentoRelatorio() = default;
 
 void DocumentoRelatorio::adicionaLinha(std::vector<QVariant> valores)
 {
@@ -330,7 +393,9 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
 
     // Bands.
     const auto [primeira, ultima] = faixasDaPagina(pagina);
-    const QFontMetricsF medidas(fonteLinha());
+    if (!larguras_)
+        larguras_ = std::make_unique<LargurasTexto>(fonteLinha());
+    const QFontMetricsF& medidas = larguras_->medidas();
     const double linhaBase = (M::kLinha * kUnidadesPorMm + medidas.ascent() - medidas.descent()) / 2;
     for (int f = primeira; f < ultima; ++f) {
         const FaixaRelatorio& faixa = faixas_[size_t(f)];
@@ -347,7 +412,7 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
                 QString t = textoCelula(faixa.indice, int(i));
                 if (t.isEmpty())
                     continue;
-                double largura = medidas.horizontalAdvance(t);
+                double largura = larguras_->largura(t);
                 if (largura > w) {
                     t = medidas.elidedText(t, Qt::ElideRight, w);
                     largura = medidas.horizontalAdvance(t);

@@ -21,12 +21,15 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
 
 namespace qm::relatorios {
+
+class LargurasTexto;
 
 // The page header band "titulo" as CarregaCabecalhoRelatorio leaves it: either the picture
 // "logo" or the five text lines, and the band's height.
@@ -69,6 +72,7 @@ class DocumentoRelatorio {
 public:
     // Takes the definition's texts, columns and groups; the rows come with adicionaLinha.
     explicit DocumentoRelatorio(const DefinicaoRelatorio& definicao);
+    ~DocumentoRelatorio();
 
     // ---- data ---------------------------------------------------------------------------------
     // The fields the layout needs from each row, in this order: the columns, then the groups'
@@ -167,6 +171,9 @@ private:
     std::vector<Decimal> subtotais_;
     Decimal totalGeral_;
     double y_ = 0;  // while laying out
+    // Widths of the row texts, learnt while painting (see LargurasTexto); painting is done on
+    // one thread only.
+    mutable std::unique_ptr<LargurasTexto> larguras_;
 };
 
 } // namespace qm::relatorios

@@ -83,21 +83,14 @@ void TfConfiguracoesLogin::btnGravarClick()
 
     const bool habilita = cbLogin->currentText() == kSim;
     const QString novo = habilita ? QStringLiteral("S") : QStringLiteral("N");
-    qm::Connection& conexao = dmConexao()->SQLCHA;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         dmConfiguracoes()->GravaLogin(novo);
         // Written while AMB_Login still says "S": with login off nothing would be logged.
         if (!habilita)
             qm::cadastros::GeraLog(QStringLiteral("Configurações de login alteradas."));
-        conexao.commit();
-    } catch (const std::exception& e) {
-        try {
-            conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to show.
-        }
-        MensagemErro(prefixoErro + qm::cadastros::MensagemDe(e));
+    });
+    if (erro) {
+        MensagemErro(prefixoErro + *erro);
         return;
     }
     ambiente().AMB_Login = novo;

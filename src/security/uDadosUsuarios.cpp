@@ -440,10 +440,7 @@ void TfDadosUsuarios::GravarUsuario()
     const QString loginNovo = edLogin->text();
     const QString nome = edNome->text();
     const QString loginAntigo = alterar ? dmUsuarios()->cdsUsuarios.asString(QStringLiteral("LOGIN")) : QString();
-    qm::Connection& conexao = dmConexao()->SQLCHA;
-    bool gravou = false;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         Grava();
         QString log;
         if (!alterar)
@@ -455,14 +452,9 @@ void TfDadosUsuarios::GravarUsuario()
         else
             log = QStringLiteral("Usuário alterado, login:") + loginNovo + QStringLiteral(".");
         qm::cadastros::GeraLog(log);
-        conexao.commit();
-        gravou = true;
-    } catch (const std::exception&) {
-        try {
-            conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to report.
-        }
+    });
+    const bool gravou = !erro;
+    if (erro) {
         dmUsuarios()->DescartaAlteracoes();
         fManutUsuarios()->Carrega(fManutUsuarios()->UltimaCargaTodos);
         MensagemAviso(alterar ? Cfg().prefixoErroAlterar : Cfg().prefixoErroNovo);

@@ -126,9 +126,7 @@ void TfManutUsuarios::btnExcluirClick()
     const QString log = TextoLogExclusao();
     const QString loginAntes = ambiente().AMB_Login;
     bool desabilitou = false;
-    qm::Connection& conexao = dmConexao()->SQLCHA;
-    try {
-        conexao.startTransaction();
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         Exclui(id);
         // Switched off in the same transaction as the deletion, so both stand or fall together.
         // The log line comes after it, as the deletion's last word; with login now off it is not
@@ -138,17 +136,12 @@ void TfManutUsuarios::btnExcluirClick()
             desabilitou = true;
         }
         qm::cadastros::GeraLog(log);
-        conexao.commit();
-    } catch (const std::exception& e) {
-        try {
-            conexao.rollback();
-        } catch (const std::exception&) {
-            // The failure that brought us here is the one to show.
-        }
+    });
+    if (erro) {
         ambiente().AMB_Login = loginAntes;
         dmUsuarios()->DescartaAlteracoes();
         Carrega(UltimaCargaTodos);
-        MensagemAviso(Cfg().prefixoErroExclusao + qm::cadastros::MensagemDe(e));
+        MensagemAviso(Cfg().prefixoErroExclusao + *erro);
         return;
     }
     // Told only once the switch-off is committed, not while the transaction holds the rows.
