@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -61,7 +63,7 @@ constexpr double kFolgaCelula = 1;  // millimetres between a column's edge and i
 // the only letter that starts a ligature in the report fonts; other texts are measured whole.
 class LargurasTexto {
 public:
-    explicit LargurasTexto(const QFont& fonte) : medidas_(fonte) {}
+    explicit LargurasTexto(const QFont& fonte) : medidas_(fonte), bruta_(QRawFont::fromFont(fonte)) {}
 
     double largura(const QString& texto)
     {
@@ -78,6 +80,38 @@ public:
             anterior = i;
         }
         return soma;
+    }
+
+    // The text as glyphs placed by the same advances and kernings `largura` sums, so a cell is
+    // drawn without being shaped again (shaping was most of drawing a cell); false for a text
+    // `largura` does not measure by characters, which is then drawn as text.
+    bool corrida(const QString& texto, QGlyphRun& corrida)
+    {
+        if (!bruta_.isValid())
+            return false;
+        indices_.clear();
+        posicoes_.clear();
+        double x = 0;
+        int anterior = -1;
+        for (const QChar c : texto) {
+            const int u = c.unicode();
+            if (u < kPrimeiro || u > kUltimo || u == u'f')
+                return false;
+            const int i = u - kPrimeiro;
+            if (anterior >= 0)
+                x += kerning(anterior, i);
+            const quint32 g = glifo(i);
+            if (g == 0)
+                return false;  // not in the font: let text drawing find a fallback
+            indices_.append(g);
+            posicoes_.append(QPointF(x, 0));
+            x += avanco(i);
+            anterior = i;
+        }
+        corrida.setRawFont(bruta_);
+        corrida.setGlyphIndexes(indices_);
+        corrida.setPositions(posicoes_);
+        return true;
     }
 
     const QFontMetricsF& medidas() const { return medidas_; }
@@ -106,7 +140,23 @@ private:
         return k;
     }
 
+    quint32 glifo(int i)
+    {
+        quint32& g = glifos_[size_t(i)];
+        if (g == kSemGlifo) {
+            const QList<quint32> indices = bruta_.glyphIndexesForString(QString(caractere(i)));
+            g = indices.size() == 1 ? indices.front() : 0;
+        }
+        return g;
+    }
+
+    static constexpr quint32 kSemGlifo = std::numeric_limits<quint32>::max();
+
     QFontMetricsF medidas_;
+    QRawFont bruta_;
+    std::vector<quint32> glifos_ = std::vector<quint32>(kCaracteres, kSemGlifo);
+    QList<quint32> indices_;
+    QList<QPointF> posicoes_;
     std::vector<double> avancos_ = std::vector<double>(kCaracteres, kNaoMedido);
     std::vector<double> pares_ = std::vector<double>(size_t(kCaracteres) * kCaracteres, kNaoMedido);
 };
@@ -397,6 +447,7 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
         larguras_ = std::make_unique<LargurasTexto>(fonteLinha());
     const QFontMetricsF& medidas = larguras_->medidas();
     const double linhaBase = (M::kLinha * kUnidadesPorMm + medidas.ascent() - medidas.descent()) / 2;
+    QGlyphRun corrida;
     for (int f = primeira; f < ultima; ++f) {
         const FaixaRelatorio& faixa = faixas_[size_t(f)];
         const double altura = alturaFaixa(faixa.tipo);
@@ -413,7 +464,8 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
                 if (t.isEmpty())
                     continue;
                 double largura = larguras_->largura(t);
-                if (largura > w) {
+                const bool cabe = largura <= w;
+                if (!cabe) {
                     t = medidas.elidedText(t, Qt::ElideRight, w);
                     largura = medidas.horizontalAdvance(t);
                 }
@@ -422,7 +474,11 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
                     x += w - largura;
                 else if (colunas_[i].alinhamento & Qt::AlignHCenter)
                     x += (w - largura) / 2;
-                p.drawText(QPointF(x, linhaBase + faixa.y * kUnidadesPorMm), t);
+                const QPointF origem(x, linhaBase + faixa.y * kUnidadesPorMm);
+                if (cabe && larguras_->corrida(t, corrida))
+                    p.drawGlyphRun(origem, corrida);
+                else
+                    p.drawText(origem, t);
             }
             break;
         case TipoFaixa::CabecalhoGrupo: {
