@@ -10,6 +10,7 @@
 #include "EditQ.h"
 #include "LabelQ.h"
 #include "Mensagens.h"
+#include "PecaLote.h"
 #include "RotinasCadastro.h"
 #include "uDadosCadastro.h"
 #include "uDadosProdutos.h"
@@ -105,6 +106,7 @@ TfMovimentacaoEstoque::TfMovimentacaoEstoque(const Configuracao& configuracao, Q
     connect(edCodigo, &TEditQ::exited, this, &TfMovimentacaoEstoque::edCodigoExit);
     connect(edCodigoBarras, &TEditQ::exited, this, &TfMovimentacaoEstoque::edCodigoBarrasExit);
     connect(edQuantidade, &TEditQ::exited, this, &TfMovimentacaoEstoque::CalculaTotal);
+    connect(edQuantidade, &TEditQ::exited, this, &TfMovimentacaoEstoque::edQuantidadeExit);
     connect(edValorUnitario, &TEditQ::exited, this, &TfMovimentacaoEstoque::CalculaTotal);
     connect(btnBProduto, &QAbstractButton::clicked, this, &TfMovimentacaoEstoque::btnBProdutoClick);
 
@@ -156,6 +158,27 @@ void TfMovimentacaoEstoque::FinalizaTela()
     raiz_->addLayout(botoes);
     connect(btnGravar, &QAbstractButton::clicked, this, &TfMovimentacaoEstoque::btnGravarClick);
     connect(btnFechar, &QAbstractButton::clicked, this, &TfMovimentacaoEstoque::btnFecharClick);
+}
+
+TPecaLote* TfMovimentacaoEstoque::NovaPecaLote(bool validadeEditavel, int posicao)
+{
+    auto* peca = new TPecaLote(this, validadeEditavel);
+    auto* linha = new QHBoxLayout;
+    peca->Rotulos(Campo(linha, QStringLiteral("Lote"), peca->cbLote, QStringLiteral("lbLote")),
+                  Campo(linha, QStringLiteral("Validade"), peca->edValidade, QStringLiteral("lbValidade")),
+                  Campo(linha, QStringLiteral("Quant.no Lote"), peca->edQuantidadeLote, QStringLiteral("lbQuantidadeLote")));
+    linhaValores_->insertLayout(posicao, linha);
+    return peca;
+}
+
+void TfMovimentacaoEstoque::edQuantidadeExit()
+{
+    const Decimal quantidade = TextoParaValor(edQuantidade->text());
+    if (quantidadeAvisada_ && *quantidadeAvisada_ == quantidade)
+        return;
+    quantidadeAvisada_.reset();
+    if (ConfereQuantidade())
+        quantidadeAvisada_ = quantidade;
 }
 
 void TfMovimentacaoEstoque::aplicaDicas()
@@ -230,6 +253,7 @@ void TfMovimentacaoEstoque::LimpaCampos()
     edValorUnitario->setValor(Decimal());
     edValorTotal->setValor(Decimal());
     edData->setDate(QDate::currentDate());
+    quantidadeAvisada_.reset();
     LimpaCamposProprios();
 }
 
@@ -322,6 +346,7 @@ void TfMovimentacaoEstoque::cbEstoqueExit()
         MensagemErro(qm::cadastros::MensagemDe(e));
         return;
     }
+    quantidadeAvisada_.reset();
     // No message when the product has no row in the new stock: Gravar says so.
     edQuantidadeAtual->setValor(produto ? produto->Quantidade : Decimal());
     EstoqueMudou(produto);

@@ -23,6 +23,7 @@
 #include <optional>
 
 class QBoxLayout;
+class TPecaLote;
 class QHBoxLayout;
 class QTimer;
 class QVBoxLayout;
@@ -98,6 +99,9 @@ protected:
     QHBoxLayout* LinhaValores() const { return linhaValores_; }
     // Ends the construction: the buttons, after every field of the screen.
     void FinalizaTela();
+    // The lot piece of a screen that takes goods from a lot, placed in the row of the values at
+    // `posicao` (before the quantities it limits), hidden until a lot-controlled product is found.
+    TPecaLote* NovaPecaLote(bool validadeEditavel, int posicao);
 
     // The field the cursor goes to after a movement and from the quantity.
     TEditQ* CampoProduto() const;
@@ -119,6 +123,11 @@ protected:
     virtual void EstoqueMudou(const std::optional<TProdutoEstoque>& /*produto*/) {}
     // Empties the screen's own fields.
     virtual void LimpaCamposProprios() {}
+    // Leaving the quantity: a warning of the screen's own (a quantity above what the stock or the
+    // lot holds), shown with the cursor put back; answers whether it was shown. A quantity is
+    // warned about once: leaving again with the same quantity goes on, since the check only
+    // warns and the engine decides.
+    virtual bool ConfereQuantidade() { return false; }
     // The checks before anything is written: shows its message, puts the cursor and answers false.
     virtual bool Valida() = 0;
     // Inside the transaction: posts through the engine.
@@ -131,6 +140,7 @@ protected:
 
 private:
     void buscaProduto(bool porCodigoBarras);
+    void edQuantidadeExit();
     void carregaEstoques();
     void aplicaDicas();
 
@@ -138,4 +148,5 @@ private:
     QVBoxLayout* raiz_;
     QHBoxLayout* linhaValores_;
     int estoqueAoEntrar_ = 0;
+    std::optional<qm::Decimal> quantidadeAvisada_;  // the quantity whose warning was shown on leaving
 };

@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 #include "CampoCodigoCadastro.h"
 #include "ComboBoxQ.h"
+#include "PecaLote.h"
 #include "DataModuleAplicacoes.h"
 #include "DataModuleMovimentacoesEstoques.h"
 #include "DataModuleRequisitantes.h"
@@ -60,26 +61,10 @@ TfSaidaEstoque::TfSaidaEstoque(const Opcoes& opcoes, QWidget* parent)
     : TfMovimentacaoEstoque(opcoes.configuracao, parent), opcoes_(opcoes)
 {
     // The lot comes before the quantities it limits.
-    cbLote = new TComboBoxQ(this);
-    cbLote->setObjectName(QStringLiteral("cbLote"));
-    cbLote->setMinimumWidth(150);
-    edValidade = new TEditQ(this);
-    edValidade->setObjectName(QStringLiteral("edValidade"));
-    edValidade->setData(true);
-    edValidade->setReadOnly(true);
-    edValidade->setFocusPolicy(Qt::NoFocus);
-    edQuantidadeLote = new TEditQ(this);
-    edQuantidadeLote->setObjectName(QStringLiteral("edQuantidadeLote"));
-    edQuantidadeLote->setNumero(true);
-    edQuantidadeLote->setReadOnly(true);
-    edQuantidadeLote->setFocusPolicy(Qt::NoFocus);
-    {
-        auto* lote = new QHBoxLayout;
-        lbLote = Campo(lote, QStringLiteral("Lote"), cbLote, QStringLiteral("lbLote"));
-        lbValidade = Campo(lote, QStringLiteral("Validade"), edValidade, QStringLiteral("lbValidade"));
-        lbQuantidadeLote = Campo(lote, QStringLiteral("Quant.no Lote"), edQuantidadeLote, QStringLiteral("lbQuantidadeLote"));
-        LinhaValores()->insertLayout(0, lote);
-    }
+    Lote = NovaPecaLote(false, 0);
+    cbLote = Lote->cbLote;
+    edValidade = Lote->edValidade;
+    edQuantidadeLote = Lote->edQuantidadeLote;
     setTabOrder(edCodigoBarras, cbLote);
     setTabOrder(cbLote, edQuantidade);
 
@@ -141,65 +126,16 @@ TfSaidaEstoque::TfSaidaEstoque(const Opcoes& opcoes, QWidget* parent)
                 QStringLiteral("F5 - Abre a tela de busca de requisitantes por nome"),
                 QStringLiteral("F7 - Cadastra um novo requisitante")});
 
-    connect(cbLote, &QComboBox::currentIndexChanged, this, &TfSaidaEstoque::cbLoteChange);
     connect(edCodigoRequisitante, &TEditQ::exited, this, &TfSaidaEstoque::edCodigoRequisitanteExit);
-    connect(edQuantidade, &TEditQ::exited, this, &TfSaidaEstoque::edQuantidadeExit);
     connect(btnNAplicacao, &QAbstractButton::clicked, this, &TfSaidaEstoque::btnNAplicacaoClick);
 }
 
 void TfSaidaEstoque::FormShow()
 {
-    mostraLote(false);
+    Lote->Mostra(false);
     mostraAplicacao(false);
     TfMovimentacaoEstoque::FormShow();
     edQuantidadeLote->setCasaDecimal(ambiente().AMB_CasasDecimaisQUANTIDADE);
-}
-
-void TfSaidaEstoque::mostraLote(bool sim)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{lbLote, cbLote, lbValidade, edValidade, lbQuantidadeLote,
-                                                      edQuantidadeLote})
-        w->setVisible(sim);
-    if (!sim) {
-        // No lot of an earlier product may reach Gravar.
-        lotes_.clear();
-        {
-            const QSignalBlocker bloqueio(cbLote);
-            cbLote->clear();
-        }
-        edValidade->clear();
-        edQuantidadeLote->setValor(Decimal());
-    }
-}
-
-void TfSaidaEstoque::carregaLotes(int idProduto)
-{
-    lotes_.clear();
-    try {
-        lotes_ = LotesComSaldo(idProduto, IdEstoque());
-    } catch (const std::exception& e) {
-        MensagemErro(qm::cadastros::MensagemDe(e));
-    }
-    {
-        const QSignalBlocker bloqueio(cbLote);
-        cbLote->clear();
-        for (const TLote& lote : lotes_)
-            cbLote->addItem(lote.Descricao, lote.IdLote);
-        cbLote->setCurrentIndex(lotes_.empty() ? -1 : 0);
-    }
-    cbLoteChange();
-}
-
-void TfSaidaEstoque::cbLoteChange()
-{
-    const int i = cbLote->currentIndex();
-    if (i < 0 || i >= int(lotes_.size())) {
-        edValidade->clear();
-        edQuantidadeLote->setValor(Decimal());
-        return;
-    }
-    edValidade->setDate(lotes_[i].Validade);
-    edQuantidadeLote->setValor(lotes_[i].Quantidade);
 }
 
 void TfSaidaEstoque::mostraDevolucao(bool sim)
@@ -238,7 +174,6 @@ void TfSaidaEstoque::btnNAplicacaoClick()
 
 void TfSaidaEstoque::LimpaCamposProprios()
 {
-    quantidadeAvisada_.reset();
     Requisitante->Limpa();
     edDepartamento->clear();
     if (edConsumivel)
@@ -264,11 +199,11 @@ void TfSaidaEstoque::MostraProduto(const TProdutoEstoque& produto, bool mudou)
     if (mudou)
         edQuantidade->setValor(Decimal());
     if (produto.Validade != QLatin1String("S")) {
-        mostraLote(false);
+        Lote->Mostra(false);
     } else {
-        mostraLote(true);
+        Lote->Mostra(true);
         if (mudou)
-            carregaLotes(produto.IdProduto);
+            Lote->Carrega(produto.IdProduto, IdEstoque());
     }
     // A loan leaves at no value; anything else proposes what the product is worth in this
     // stock, and the user may value it otherwise.
@@ -291,8 +226,8 @@ void TfSaidaEstoque::EstoqueMudou(const std::optional<TProdutoEstoque>& produto)
 {
     edQuantidade->setValor(Decimal());
     CalculaTotal();
-    if (!cbLote->isHidden())
-        carregaLotes(produto ? produto->IdProduto : 0);
+    if (Lote->Visivel())
+        Lote->Carrega(produto ? produto->IdProduto : 0, IdEstoque());
     if (!semRequisitante()) {
         try {
             const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(CodigoRequisitante());
@@ -355,7 +290,7 @@ bool TfSaidaEstoque::ConfereQuantidade()
     const Decimal quantidade = TextoParaValor(edQuantidade->text());
     if (quantidade == Decimal())
         return false;
-    const bool porLote = !cbLote->isHidden();
+    const bool porLote = Lote->Visivel();
     const Decimal limite = TextoParaValor((porLote ? edQuantidadeLote : edQuantidadeAtual)->text());
     if (quantidade <= limite)
         return false;
@@ -365,18 +300,6 @@ bool TfSaidaEstoque::ConfereQuantidade()
                                             "estoque."));
     edQuantidade->setFocus();
     return true;
-}
-
-void TfSaidaEstoque::edQuantidadeExit()
-{
-    // Warned once per quantity: the cursor goes back for a correction, and leaving again with
-    // the same quantity goes on (the check only warns; the engine decides).
-    const Decimal quantidade = TextoParaValor(edQuantidade->text());
-    if (quantidadeAvisada_ && *quantidadeAvisada_ == quantidade)
-        return;
-    quantidadeAvisada_.reset();
-    if (ConfereQuantidade())
-        quantidadeAvisada_ = quantidade;
 }
 
 bool TfSaidaEstoque::Valida()
@@ -456,7 +379,7 @@ void TfSaidaEstoque::Posta()
     vo.Quantidade = TextoParaValor(edQuantidade->text());
     vo.Data = edData->date();
     vo.Documento = edDocumento->text();
-    if (!cbLote->isHidden())
+    if (Lote->Visivel())
         vo.IdLote = cbLote->currentData().toInt();
     vo.Modulo = QStringLiteral("SAI");
     vo.IdRequisitante = idRequisitante_;

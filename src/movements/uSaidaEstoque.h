@@ -15,6 +15,7 @@
 #include <vector>
 
 class TCampoCodigoCadastro;
+class TPecaLote;
 
 class TfSaidaEstoque : public TfMovimentacaoEstoque {
     Q_OBJECT
@@ -22,11 +23,9 @@ class TfSaidaEstoque : public TfMovimentacaoEstoque {
 public:
     explicit TfSaidaEstoque(QWidget* parent = nullptr);
 
-    TLabelQ* lbLote;
+    TPecaLote* Lote;
     TComboBoxQ* cbLote;
-    TLabelQ* lbValidade;
     TEditQ* edValidade;
-    TLabelQ* lbQuantidadeLote;
     TEditQ* edQuantidadeLote;
     TCampoCodigoCadastro* Requisitante;
     TEditQ* edCodigoRequisitante;
@@ -43,9 +42,7 @@ public:
     TBitBtnQ* btnNAplicacao;
 
     void FormShow() override;
-    void cbLoteChange();
     void edCodigoRequisitanteExit();
-    void edQuantidadeExit();
     void btnNAplicacaoClick();
 
 protected:
@@ -86,13 +83,11 @@ protected:
     QString PrefixoErro() const override;
 
 private:
-    void mostraLote(bool sim);
-    void carregaLotes(int idProduto);
     void mostraDevolucao(bool sim);
     void mostraAplicacao(bool sim);
     void carregaAplicacoes();
     // The warning of a quantity above the lot's or the stock's; answers whether it was shown.
-    bool ConfereQuantidade();
+    bool ConfereQuantidade() override;
     bool requisitantePodeEstoque(int idRequisitante);
     // The requester code typed; 0 when none.
     int CodigoRequisitante() const;
@@ -101,8 +96,6 @@ private:
     bool semRequisitante() const;
 
     Opcoes opcoes_;
-    std::vector<TLote> lotes_;
-    std::optional<qm::Decimal> quantidadeAvisada_;  // the quantity whose warning was shown on leaving
     // What Valida found, for Posta.
     int idProduto_ = 0;
     int idRequisitante_ = 0;

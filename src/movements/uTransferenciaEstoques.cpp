@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 #include "ClientDataSet.h"
 #include "ComboBoxQ.h"
+#include "PecaLote.h"
 #include "DataModuleConexao.h"
 #include "DataModuleMovimentacoesEstoques.h"
 #include "Dicas.h"
@@ -36,24 +37,10 @@ TfTransferenciaEstoques::TfTransferenciaEstoques(QWidget* parent)
     }
 
     // The lot, after the origin's quantity and before the quantity it limits.
-    cbLote = new TComboBoxQ(this);
-    cbLote->setObjectName(QStringLiteral("cbLote"));
-    cbLote->setMinimumWidth(150);
-    edValidade = new TEditQ(this);
-    edValidade->setObjectName(QStringLiteral("edValidade"));
-    edValidade->setData(true);  // editable: a new lot in the destination takes what it shows
-    edQuantidadeLote = new TEditQ(this);
-    edQuantidadeLote->setObjectName(QStringLiteral("edQuantidadeLote"));
-    edQuantidadeLote->setNumero(true);
-    edQuantidadeLote->setReadOnly(true);
-    edQuantidadeLote->setFocusPolicy(Qt::NoFocus);
-    {
-        auto* lote = new QHBoxLayout;
-        lbLote = Campo(lote, QStringLiteral("Lote"), cbLote, QStringLiteral("lbLote"));
-        lbValidade = Campo(lote, QStringLiteral("Validade"), edValidade, QStringLiteral("lbValidade"));
-        lbQuantidadeLote = Campo(lote, QStringLiteral("Quant.no Lote"), edQuantidadeLote, QStringLiteral("lbQuantidadeLote"));
-        LinhaValores()->insertLayout(1, lote);
-    }
+    Lote = NovaPecaLote(true, 1);
+    cbLote = Lote->cbLote;
+    edValidade = Lote->edValidade;
+    edQuantidadeLote = Lote->edQuantidadeLote;
     setTabOrder(edCodigoBarras, cbLote);
     setTabOrder(cbLote, edValidade);
     setTabOrder(edValidade, edQuantidade);
@@ -75,13 +62,11 @@ TfTransferenciaEstoques::TfTransferenciaEstoques(QWidget* parent)
                {QStringLiteral("Digite o código de barras do produto ou "),
                 QStringLiteral("F5 - Busca o produto pela descrição, referência")});
 
-    connect(cbLote, &QComboBox::currentIndexChanged, this, &TfTransferenciaEstoques::cbLoteChange);
-    connect(edQuantidade, &TEditQ::exited, this, &TfTransferenciaEstoques::edQuantidadeExit);
 }
 
 void TfTransferenciaEstoques::FormShow()
 {
-    mostraLote(false);
+    Lote->Mostra(false);
     TfMovimentacaoEstoque::FormShow();
     // The quantity has no hint of its own on this screen.
     edQuantidade->setProperty("Hint", QVariant());
@@ -108,56 +93,9 @@ int TfTransferenciaEstoques::IdEstoqueDestino() const
     return cbEstoqueDestino->currentIndex() < 0 ? 0 : cbEstoqueDestino->currentData().toInt();
 }
 
-void TfTransferenciaEstoques::mostraLote(bool sim)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{lbLote, cbLote, lbValidade, edValidade, lbQuantidadeLote,
-                                                      edQuantidadeLote})
-        w->setVisible(sim);
-    if (!sim) {
-        lotes_.clear();
-        const QSignalBlocker bloqueio(cbLote);
-        cbLote->clear();
-        edValidade->clear();
-        edQuantidadeLote->setValor(Decimal());
-    }
-}
-
-bool TfTransferenciaEstoques::loteVisivel() const { return !cbLote->isHidden(); }
-
-void TfTransferenciaEstoques::carregaLotes(int idProduto)
-{
-    lotes_.clear();
-    try {
-        lotes_ = LotesComSaldo(idProduto, IdEstoque());
-    } catch (const std::exception& e) {
-        MensagemErro(qm::cadastros::MensagemDe(e));
-    }
-    {
-        const QSignalBlocker bloqueio(cbLote);
-        cbLote->clear();
-        for (const TLote& lote : lotes_)
-            cbLote->addItem(lote.Descricao, lote.IdLote);
-        cbLote->setCurrentIndex(lotes_.empty() ? -1 : 0);
-    }
-    cbLoteChange();
-}
-
-void TfTransferenciaEstoques::cbLoteChange()
-{
-    const int i = cbLote->currentIndex();
-    if (i < 0 || i >= int(lotes_.size())) {
-        edValidade->clear();
-        edQuantidadeLote->setValor(Decimal());
-        return;
-    }
-    edValidade->setDate(lotes_[i].Validade);
-    edQuantidadeLote->setValor(lotes_[i].Quantidade);
-}
-
 void TfTransferenciaEstoques::LimpaCamposProprios()
 {
-    quantidadeAvisada_.reset();
-    mostraLote(false);
+    Lote->Mostra(false);
 }
 
 QString TfTransferenciaEstoques::MensagemProdutoInativo(bool) const
@@ -170,12 +108,12 @@ void TfTransferenciaEstoques::MostraProduto(const TProdutoEstoque& produto, bool
     if (mudou)
         edQuantidade->setValor(Decimal());
     if (produto.Validade != QLatin1String("S")) {
-        mostraLote(false);
+        Lote->Mostra(false);
     } else {
-        const bool jaVisivel = loteVisivel();
-        mostraLote(true);
+        const bool jaVisivel = Lote->Visivel();
+        Lote->Mostra(true);
         if (mudou || !jaVisivel)
-            carregaLotes(produto.IdProduto);
+            Lote->Carrega(produto.IdProduto, IdEstoque());
     }
     // The origin's cost is what the goods are worth; the user may value them otherwise.
     edValorUnitario->setValor(produto.CustoMedio);
@@ -184,10 +122,9 @@ void TfTransferenciaEstoques::MostraProduto(const TProdutoEstoque& produto, bool
 void TfTransferenciaEstoques::EstoqueMudou(const std::optional<TProdutoEstoque>& produto)
 {
     edQuantidade->setValor(Decimal());
-    quantidadeAvisada_.reset();
     CalculaTotal();
-    if (loteVisivel())
-        carregaLotes(produto ? produto->IdProduto : 0);
+    if (Lote->Visivel())
+        Lote->Carrega(produto ? produto->IdProduto : 0, IdEstoque());
 }
 
 bool TfTransferenciaEstoques::ConfereQuantidade()
@@ -195,7 +132,7 @@ bool TfTransferenciaEstoques::ConfereQuantidade()
     const Decimal quantidade = TextoParaValor(edQuantidade->text());
     if (quantidade == Decimal())
         return false;
-    const bool porLote = loteVisivel();
+    const bool porLote = Lote->Visivel();
     const Decimal limite = TextoParaValor((porLote ? edQuantidadeLote : edQuantidadeAtual)->text());
     if (quantidade <= limite)
         return false;
@@ -205,18 +142,6 @@ bool TfTransferenciaEstoques::ConfereQuantidade()
                                                 "quantidade atual em estoque."));
     edQuantidade->setFocus();
     return true;
-}
-
-void TfTransferenciaEstoques::edQuantidadeExit()
-{
-    // Warned once per quantity: the cursor goes back for a correction, and leaving again with
-    // the same quantity goes on (the check only warns; the engine decides).
-    const Decimal quantidade = TextoParaValor(edQuantidade->text());
-    if (quantidadeAvisada_ && *quantidadeAvisada_ == quantidade)
-        return;
-    quantidadeAvisada_.reset();
-    if (ConfereQuantidade())
-        quantidadeAvisada_ = quantidade;
 }
 
 bool TfTransferenciaEstoques::Valida()
@@ -273,7 +198,7 @@ void TfTransferenciaEstoques::Posta()
     saida.Quantidade = quantidade;
     saida.Data = edData->date();
     saida.Documento = edDocumento->text();
-    if (loteVisivel())
+    if (Lote->Visivel())
         saida.IdLote = cbLote->currentData().toInt();
     saida.Modulo = QStringLiteral("SAI");
     saida.DevolucaoEmprestimo = QStringLiteral("N");
@@ -291,7 +216,7 @@ void TfTransferenciaEstoques::Posta()
     entrada.Documento = edDocumento->text();
     // The destination's lot of the same code: added to when it exists (keeping its validity),
     // created with the validity shown otherwise.
-    if (loteVisivel() && !edValidade->text().trimmed().isEmpty()) {
+    if (Lote->Visivel() && !edValidade->text().trimmed().isEmpty()) {
         entrada.Lote = cbLote->currentText();
         entrada.Validade = edValidade->date();
     }

@@ -17,6 +17,8 @@
 
 #include <vector>
 
+class TPecaLote;
+
 class TfTransferenciaEstoques : public TfMovimentacaoEstoque {
     Q_OBJECT
 
@@ -25,16 +27,12 @@ public:
 
     TComboBoxQ* cbEstoqueOrigem;  // the movement screen's cbEstoque
     TComboBoxQ* cbEstoqueDestino;
-    TLabelQ* lbLote;
+    TPecaLote* Lote;
     TComboBoxQ* cbLote;
-    TLabelQ* lbValidade;
     TEditQ* edValidade;
-    TLabelQ* lbQuantidadeLote;
     TEditQ* edQuantidadeLote;
 
     void FormShow() override;
-    void cbLoteChange();
-    void edQuantidadeExit();
 
     int IdEstoqueDestino() const;
 
@@ -50,15 +48,10 @@ protected:
     QString PrefixoErro() const override;
 
 private:
-    void mostraLote(bool sim);
-    bool loteVisivel() const;
-    void carregaLotes(int idProduto);
     void carregaDestinos();
     // The warning of a quantity above the lot's or the origin's; answers whether it was shown.
-    bool ConfereQuantidade();
+    bool ConfereQuantidade() override;
 
-    std::vector<TLote> lotes_;
-    std::optional<qm::Decimal> quantidadeAvisada_;  // the quantity whose warning was shown on leaving
     int idProduto_ = 0;  // what Valida found, for Posta
 };
 
