@@ -162,15 +162,19 @@ Decimal custoAposEntrada(Decimal quantidadeAnterior, Decimal custoAnterior, Deci
     return custoArredondado(numerador, soma(quantidadeAnterior.raw(), quantidade.raw()));
 }
 
-// The average without an entry of `quantidade` worth `valorTotal`; kept as it was when the
-// balance is empty or the entry was all of it.
+// The average without an entry of `quantidade` worth `valorTotal`. Kept as it was when nothing
+// would be left to average over (the balance empty, or the entry all of it or more, its goods
+// having left since), and when the result would fall below zero: the goods left carry what the
+// earlier, dearer ones did not take out, and a negative cost would spoil every later average.
 Decimal custoSemEntrada(Decimal quantidadeAtual, Decimal custoAtual, Decimal quantidade, Decimal valorTotal)
 {
-    if (quantidadeAtual <= Decimal(0) || quantidadeAtual == quantidade)
+    const int128 restante = int128(quantidadeAtual.raw()) - quantidade.raw();
+    if (quantidadeAtual <= Decimal(0) || restante <= 0)
         return custoAtual;
     const int128 numerador = soma(multiplica(quantidadeAtual.raw(), custoAtual.raw()),
                                   -multiplica(valorTotal.raw(), Decimal::kFactor));
-    return custoArredondado(numerador, int128(quantidadeAtual.raw()) - quantidade.raw());
+    const Decimal custo = custoArredondado(numerador, restante);
+    return custo < Decimal(0) ? custoAtual : custo;
 }
 
 const QString kSelectProduto = QStringLiteral(

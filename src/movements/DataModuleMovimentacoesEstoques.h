@@ -43,7 +43,8 @@ public:
                    qm::Connection& conexao = dmConexao()->SQLCHA);
 
     // Reverts one journal row and deletes it: the balances, lots, average costs and loans are
-    // put back as they would be without it.
+    // put back as they would be without it. A cost that would fall below zero, or have no
+    // quantity left to average over, stays as it was.
     void Excluir(int idMovimentacaoEstoque, qm::Connection& conexao = dmConexao()->SQLCHA);
 };
 

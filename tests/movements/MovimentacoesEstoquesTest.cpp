@@ -782,6 +782,10 @@ TEST_F(Movimentacoes, ReverterEntradasESaidasRecalculaSaldosECustos)
         {"entrada cuja quantidade ja saiu", {"E 10 5", "S 8", "*0"}, "-8", "5"},
         {"uma saida: o custo nao muda", {"E 10 3", "E 10 5", "S 4"}, "20", "4"},
         {"entrada com arredondamento", {"E 3 1", "E 3 2", "E 1 1"}, "6", "1,5"},
+        // (11 x 1,82 - 100) / 1 would be -79,98: a cost below zero is kept as it stood.
+        {"o custo recalculado ficaria negativo", {"E 10 10", "S 9", "E 10 1", "*0"}, "1", "1,82"},
+        // (5 x 3 - 50) / -5 would be 7: nothing is left to average over.
+        {"o saldo restante ficaria negativo", {"E 10 5", "E 10 1", "S 15", "*0"}, "-5", "3"},
     };
     int produto = 0;
     for (const Caso& caso : casos) {
