@@ -231,7 +231,9 @@ void TdmMovimentacoesEstoques::Entrada(const TVOEntrada& VOEntrada, Connection& 
         ProdutoBloqueado produto;
         if (!bloqueiaProduto(conexao, VOEntrada.IdProduto, produto))
             recusa(QStringLiteral("Produto não encontrado."));
-        if (produto.ativoInativo == QLatin1String("I"))
+        // Goods coming back from a loan are no new business: a tool lent before its product was
+        // made inactive must still be able to come back.
+        if (produto.ativoInativo == QLatin1String("I") && !devolucao)
             recusa(QStringLiteral("O produto está inativo."));
         const Decimal custoProduto = devolucao
             ? produto.custoMedio

@@ -30,7 +30,8 @@
 class TdmMovimentacoesEstoques {
 public:
     // Posts one entry: raises the product, stock-row and lot balances, recomputes both average
-    // costs (not for the return of a loan) and writes the journal row "EE".
+    // costs (not for the return of a loan, which is taken for an inactive product too) and
+    // writes the journal row "EE".
     void Entrada(const TVOEntrada& VOEntrada, qm::Connection& conexao = dmConexao()->SQLCHA);
 
     // Deducts and/or records one exit, as the flags Baixado and GeraMovimentacao say; a loan

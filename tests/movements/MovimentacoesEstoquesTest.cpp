@@ -761,6 +761,30 @@ TEST_F(Emprestimos, ReverterDevolucaoEnquantoOutraEstacaoDevolveOMesmoEmprestimo
     confereSaldos("5");
 }
 
+TEST_F(Emprestimos, EmprestimoDeProdutoInativadoAindaPodeVoltar)
+{
+    // Returning goods is not new business: a tool lent before its product was made inactive
+    // must still come back, or it stays out (and late) for ever.
+    const int emprestimo = empresta("5");
+    c().execute("UPDATE produtos SET ativo_inativo = 'I' WHERE id_produto = 5");
+    ASSERT_EQ(devolucao(emprestimo, dec("2")), "");
+    EXPECT_EQ(situacao(emprestimo), "2 N");
+    confereSaldos("7");
+    EXPECT_EQ(custoProduto(5), dec("3"));
+
+    // Any other entry of the inactive product is still refused.
+    TVOEntrada vo = novaEntrada(1, 5, dec("1"), dec("3"));
+    vo.Lote = "LT";
+    vo.Validade = QDate(2030, 5, 5);
+    const QString antes = estado();
+    EXPECT_EQ(entrada(vo), "O produto está inativo.");
+    EXPECT_EQ(estado(), antes);
+
+    ASSERT_EQ(devolucao(emprestimo, dec("3")), "");
+    EXPECT_EQ(situacao(emprestimo), "5 S");
+    confereSaldos("10");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reversals
 
