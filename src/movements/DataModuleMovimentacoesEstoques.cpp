@@ -219,6 +219,7 @@ void TdmMovimentacoesEstoques::Entrada(const TVOEntrada& VOEntrada, Connection& 
         const QString devolucaoEmprestimo = flag(VOEntrada.DevolucaoEmprestimo);
         const QString transferencia = flag(VOEntrada.Transferencia);
         const bool devolucao = devolucaoEmprestimo == QLatin1String("S");
+        const bool entreEstoques = transferencia == QLatin1String("S");
 
         if (VOEntrada.IdEstoque == 0)
             recusa(QStringLiteral("O estoque não foi selecionado."));
@@ -235,7 +236,10 @@ void TdmMovimentacoesEstoques::Entrada(const TVOEntrada& VOEntrada, Connection& 
         // made inactive must still be able to come back.
         if (produto.ativoInativo == QLatin1String("I") && !devolucao)
             recusa(QStringLiteral("O produto está inativo."));
-        const Decimal custoProduto = devolucao
+        // The product's cost averages what comes into the organisation: a loan coming back (at no
+        // value) and goods moved between its own stocks leave it as it is. The receiving stock
+        // still averages a transfer in, below.
+        const Decimal custoProduto = devolucao || entreEstoques
             ? produto.custoMedio
             : custoAposEntrada(produto.quantidade, produto.custoMedio, quantidade, VOEntrada.ValorUnitario);
 
@@ -589,8 +593,8 @@ void TdmMovimentacoesEstoques::Excluir(int idMovimentacaoEstoque, Connection& co
 
         Query movimentacao(conexao, QStringLiteral(
             "SELECT quantidade, id_lote, id_estoque, id_produto, operacao, valor, devolucao_emprestimo, modulo, "
-            "id_modulo FROM movimentacoes_estoques WHERE id_movimentacao_estoque = :id_movimentacao_estoque "
-            "FOR UPDATE WITH LOCK"));
+            "id_modulo, transferencia FROM movimentacoes_estoques "
+            "WHERE id_movimentacao_estoque = :id_movimentacao_estoque FOR UPDATE WITH LOCK"));
         movimentacao.bind(QStringLiteral("id_movimentacao_estoque"), idMovimentacaoEstoque);
         if (!movimentacao.first())
             recusa(QStringLiteral("A movimentação de estoque não foi encontada."));
@@ -603,6 +607,7 @@ void TdmMovimentacoesEstoques::Excluir(int idMovimentacaoEstoque, Connection& co
         const bool emprestimo = textoDe(movimentacao.value(6)) == QLatin1String("S");
         const QString modulo = textoDe(movimentacao.value(7));
         const int idModulo = inteiroDe(movimentacao.value(8));
+        const bool entreEstoques = textoDe(movimentacao.value(9)) == QLatin1String("S");
         movimentacao.close();
 
         int idEmprestimo = 0;
@@ -635,13 +640,15 @@ void TdmMovimentacoesEstoques::Excluir(int idMovimentacaoEstoque, Connection& co
                 }
             }
         }
+        // Without the entry, the costs are averaged again as it had never come in; a loan coming
+        // back did not move them, and the entry half of a transfer did not move the product's.
         const bool recalculaCusto = entrada && !emprestimo;
 
         ProdutoBloqueado produto;
         if (!bloqueiaProduto(conexao, idProduto, produto))
             recusa(QStringLiteral("O produto não foi encontrado."));
         {
-            const Decimal custo = recalculaCusto
+            const Decimal custo = recalculaCusto && !entreEstoques
                 ? custoSemEntrada(produto.quantidade, produto.custoMedio, quantidade, valor)
                 : produto.custoMedio;
             Query atualiza(conexao, QStringLiteral(

@@ -29,9 +29,10 @@
 // decimals, and average costs are rounded half-to-even to AMB_CasasDecimaisVALOR places.
 class TdmMovimentacoesEstoques {
 public:
-    // Posts one entry: raises the product, stock-row and lot balances, recomputes both average
-    // costs (not for the return of a loan, which is taken for an inactive product too) and
-    // writes the journal row "EE".
+    // Posts one entry: raises the product, stock-row and lot balances, recomputes the average
+    // costs and writes the journal row "EE". The return of a loan moves neither cost (and is
+    // taken for an inactive product too); the entry half of a transfer moves only the
+    // receiving stock's.
     void Entrada(const TVOEntrada& VOEntrada, qm::Connection& conexao = dmConexao()->SQLCHA);
 
     // Deducts and/or records one exit, as the flags Baixado and GeraMovimentacao say; a loan

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using qm::Decimal;
@@ -839,6 +840,63 @@ TEST_F(Movimentacoes, ReverterEntradasESaidasRecalculaSaldosECustos)
         EXPECT_EQ(custoProduto(produto), dec(caso.custo));
         EXPECT_EQ(contagem("SELECT COUNT(*) FROM movimentacoes_estoques WHERE id_movimentacao_estoque = :id",
                            {{"id", idAlvo}}), 0);
+    }
+}
+
+TEST_F(Movimentacoes, TransferenciaMudaOCustoDoEstoqueQueRecebeMasNaoODoProduto)
+{
+    // Nothing enters or leaves the organisation in a transfer: the product keeps its total and its
+    // cost, posted or reverted; only the receiving stock averages the goods in (and out again).
+    cadastro.estoque(1);
+    cadastro.estoque(2);
+    struct Caso {
+        const char* nome;
+        // Balances as "quantity cost": stock 1 (the origin), stock 2 and the product, before the
+        // transfer of 10 from 1 to 2 at `valor`; stock 2 after it and after reverting its entry.
+        const char* origem;
+        const char* destino;
+        const char* produto;
+        const char* valor;
+        const char* destinoDepois;
+        const char* destinoRevertido;
+    };
+    const Caso casos[] = {
+        {"ao custo da origem", "10 2", "10 4", "20 3", "2", "20 3", "10 4"},
+        // The product's total drops to 0 on the exit half; it must not take the entry's value.
+        {"tudo para um estoque vazio a outro valor", "10 2", "0 0", "10 2", "5", "10 5", "0 5"},
+    };
+    auto saldo = [](const char* texto) {
+        const QStringList partes = QString::fromUtf8(texto).split(' ');
+        return std::pair{dec(qPrintable(partes[0])), dec(qPrintable(partes[1]))};
+    };
+    int produto = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ++produto;
+        const auto [quantidadeOrigem, custoOrigem] = saldo(caso.origem);
+        const auto [quantidadeDestino, custoDestino] = saldo(caso.destino);
+        const auto [total, custo] = saldo(caso.produto);
+        cadastro.produto(produto, total, custo);
+        cadastro.estoqueProduto(1, produto, quantidadeOrigem, custoOrigem);
+        cadastro.estoqueProduto(2, produto, quantidadeDestino, custoDestino);
+
+        TVOSaida s = novaSaida(1, produto, dec("10"), dec(caso.valor));
+        s.Transferencia = "S";
+        TVOEntrada e = novaEntrada(2, produto, dec("10"), dec(caso.valor));
+        e.Transferencia = "S";
+        ASSERT_EQ(executaNaTransacao(c(), [&] { engine().Saida(s); engine().Entrada(e); }), "");
+        const int entradaDaTransferencia = ultimaMovimentacao();
+        EXPECT_EQ(quantidadeProduto(produto), total);
+        EXPECT_EQ(custoProduto(produto), custo);
+        EXPECT_EQ(custoEstoque(1, produto), custoOrigem);
+        EXPECT_EQ(std::pair(quantidadeEstoque(2, produto), custoEstoque(2, produto)), saldo(caso.destinoDepois));
+
+        // Reverting the entry half alone: the goods leave the receiving stock (and the product's
+        // total), whose cost goes back; the product's cost, which the entry did not move, stays.
+        ASSERT_EQ(excluir(entradaDaTransferencia), "");
+        EXPECT_EQ(quantidadeProduto(produto), total - dec("10"));
+        EXPECT_EQ(custoProduto(produto), custo);
+        EXPECT_EQ(std::pair(quantidadeEstoque(2, produto), custoEstoque(2, produto)), saldo(caso.destinoRevertido));
     }
 }
 
