@@ -591,10 +591,12 @@ void TdmMovimentacoesEstoques::Excluir(int idMovimentacaoEstoque, Connection& co
     executa([&] {
         exigeTransacao(conexao);
 
+        // Read without a lock, only to learn which loan and product the row belongs to (none of
+        // these columns ever changes): the row itself is locked after them, below.
         Query movimentacao(conexao, QStringLiteral(
             "SELECT quantidade, id_lote, id_estoque, id_produto, operacao, valor, devolucao_emprestimo, modulo, "
             "id_modulo, transferencia FROM movimentacoes_estoques "
-            "WHERE id_movimentacao_estoque = :id_movimentacao_estoque FOR UPDATE WITH LOCK"));
+            "WHERE id_movimentacao_estoque = :id_movimentacao_estoque"));
         movimentacao.bind(QStringLiteral("id_movimentacao_estoque"), idMovimentacaoEstoque);
         if (!movimentacao.first())
             recusa(QStringLiteral("A movimentação de estoque não foi encontada."));
@@ -610,6 +612,11 @@ void TdmMovimentacoesEstoques::Excluir(int idMovimentacaoEstoque, Connection& co
         const bool entreEstoques = textoDe(movimentacao.value(9)) == QLatin1String("S");
         movimentacao.close();
 
+        // The rows are locked in the order every path takes them: the loan, the product, then the
+        // journal rows, the stock row and the lot. A return holds the loan and then takes the
+        // product; reverting a loan's exit and reverting one of its return entries both take the
+        // loan first, so the second waits for the first and then works on what it left, instead
+        // of each holding its own journal row and waiting for the other's.
         int idEmprestimo = 0;
         bool emprestimoDaDevolucaoEncontrado = false;
         Decimal devolvidaDoEmprestimo;
@@ -626,10 +633,6 @@ void TdmMovimentacoesEstoques::Excluir(int idMovimentacaoEstoque, Connection& co
             loan.close();
             if (entrada && modulo == QLatin1String("MOVNCONSU")) {
                 idEmprestimo = idModulo;
-                // The loan a return entry reopens is locked here, before the product, in the order
-                // every path takes (loan row, then product): locked after the product, it would
-                // deadlock against a return of the same loan that holds the loan and waits for
-                // the product.
                 Query devolvida(conexao, QStringLiteral(
                     "SELECT quantidade_devolvida FROM movimentacoes_nao_consumiveis "
                     "WHERE id_mov_nao_consumivel = :id_mov_nao_consumivel FOR UPDATE WITH LOCK"));
@@ -640,13 +643,25 @@ void TdmMovimentacoesEstoques::Excluir(int idMovimentacaoEstoque, Connection& co
                 }
             }
         }
-        // Without the entry, the costs are averaged again as it had never come in; a loan coming
-        // back did not move them, and the entry half of a transfer did not move the product's.
-        const bool recalculaCusto = entrada && !emprestimo;
 
         ProdutoBloqueado produto;
         if (!bloqueiaProduto(conexao, idProduto, produto))
             recusa(QStringLiteral("O produto não foi encontrado."));
+
+        // Gone when another workstation reverted it (or the loan exit it returned) while this one
+        // waited for the loan or the product.
+        {
+            Query bloqueia(conexao, QStringLiteral(
+                "SELECT id_movimentacao_estoque FROM movimentacoes_estoques "
+                "WHERE id_movimentacao_estoque = :id_movimentacao_estoque FOR UPDATE WITH LOCK"));
+            bloqueia.bind(QStringLiteral("id_movimentacao_estoque"), idMovimentacaoEstoque);
+            if (!bloqueia.first())
+                recusa(QStringLiteral("A movimentação de estoque não foi encontada."));
+        }
+
+        // Without the entry, the costs are averaged again as it had never come in; a loan coming
+        // back did not move them, and the entry half of a transfer did not move the product's.
+        const bool recalculaCusto = entrada && !emprestimo;
         {
             const Decimal custo = recalculaCusto && !entreEstoques
                 ? custoSemEntrada(produto.quantidade, produto.custoMedio, quantidade, valor)

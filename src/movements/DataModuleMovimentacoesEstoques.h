@@ -23,7 +23,8 @@
 //
 // Rows are locked with SELECT ... FOR UPDATE WITH LOCK, always the product row before any stock
 // or lot row of that product, so two workstations moving the same product run one after the
-// other; the connection waits on locks.
+// other; the connection waits on locks. A loan row is taken before its product, and a journal
+// row being reverted after it, on every path.
 //
 // Quantities are kept at the three decimals the balance columns hold, values and costs are exact
 // decimals, and average costs are rounded half-to-even to AMB_CasasDecimaisVALOR places.

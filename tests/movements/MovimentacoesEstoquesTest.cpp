@@ -786,6 +786,93 @@ TEST_F(Emprestimos, EmprestimoDeProdutoInativadoAindaPodeVoltar)
     confereSaldos("10");
 }
 
+// Two workstations reverting movements of the same loan at once: the loan's exit on one, one of
+// its return entries on the other. Each must wait for the other and then work on what the other
+// left, whichever gets there first; taking the rows in different orders, they would deadlock.
+TEST_F(Emprestimos, DuasEstacoesRevertemASaidaEUmaDevolucaoDoMesmoEmprestimo)
+{
+    struct Caso {
+        const char* nome;
+        bool saidaPrimeiro;  // the exit's reversal reaches the rows first
+        const char* resultadoSaida;
+        const char* resultadoDevolucao;
+    };
+    const Caso casos[] = {
+        // The exit's reversal takes the loan and its returns with it; the return's reversal then
+        // finds its row gone.
+        {"a saida primeiro", true, "", "A movimentação de estoque não foi encontada."},
+        // The return's reversal reopens the loan; the exit's reversal then puts back all 5.
+        {"a devolucao primeiro", false, "", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        // Each case from the fixture's balances, whatever the one before left.
+        for (const char* tabela : {"devolucoes", "movimentacoes_nao_consumiveis", "movimentacoes_estoques"})
+            c().execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabela)));
+        c().execute("UPDATE lotes SET quantidade = 10");
+        c().execute("UPDATE estoques_produtos SET quantidade = 10");
+        c().execute("UPDATE produtos SET quantidade = 10");
+        const int emprestimo = empresta("5");
+        const int saidaDoEmprestimoAtual = saidaDoEmprestimo;
+        ASSERT_EQ(devolucao(emprestimo, dec("2")), "");
+        const int entradaDaDevolucao = ultimaMovimentacao();
+
+        auto outra = db.openAnother();
+        auto bloqueio = db.openAnother();
+        auto observador = db.openAnother();
+        auto conexao = [](qm::Connection& k) {
+            qm::Query q(k, "SELECT CURRENT_CONNECTION FROM rdb$database");
+            return q.first() ? q.value(0).toLongLong() : -1;
+        };
+        // Waits (bounded) until a statement of the attachment reading `tabela` is running: a lock
+        // of that table holds it.
+        auto esperaNa = [&](long long anexo, const char* tabela) {
+            for (int i = 0; i < 400; ++i) {
+                qm::Query q(*observador, "SELECT COUNT(*) FROM mon$statements WHERE mon$state = 1 "
+                                         "AND mon$attachment_id = :a AND mon$sql_text CONTAINING :t");
+                q.bind("a", anexo);
+                q.bind("t", QString::fromLatin1(tabela));
+                if (q.first() && q.value(0).toInt() > 0)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            return false;
+        };
+
+        // A third workstation holds the product, so both reversals stop on their way to it.
+        bloqueio->startTransaction();
+        {
+            qm::Query q(*bloqueio, "SELECT quantidade FROM produtos WHERE id_produto = 5 FOR UPDATE WITH LOCK");
+            ASSERT_TRUE(q.first());
+        }
+        QString resultadoSaida = "não terminou", resultadoDevolucao = "não terminou";
+        auto revertSaida = [&] {
+            resultadoSaida = executaNaTransacao(c(), [&] { engine().Excluir(saidaDoEmprestimoAtual, c()); });
+        };
+        auto revertDevolucao = [&] {
+            resultadoDevolucao =
+                executaNaTransacao(*outra, [&] { engine().Excluir(entradaDaDevolucao, *outra); });
+        };
+        const long long anexoPrimeiro = conexao(caso.saidaPrimeiro ? c() : *outra);
+        const long long anexoSegundo = conexao(caso.saidaPrimeiro ? *outra : c());
+        std::thread primeiro(caso.saidaPrimeiro ? std::function<void()>(revertSaida) : revertDevolucao);
+        EXPECT_TRUE(esperaNa(anexoPrimeiro, "FROM produtos"));
+        std::thread segundo(caso.saidaPrimeiro ? std::function<void()>(revertDevolucao) : revertSaida);
+        EXPECT_TRUE(esperaNa(anexoSegundo, "FROM movimentacoes_nao_consumiveis"));  // the loan the first holds
+        bloqueio->rollback();
+        primeiro.join();
+        segundo.join();
+
+        EXPECT_EQ(resultadoSaida, QString::fromUtf8(caso.resultadoSaida));
+        EXPECT_EQ(resultadoDevolucao, QString::fromUtf8(caso.resultadoDevolucao));
+        // Either way the loan is gone with its returns, and all 10 are back.
+        EXPECT_EQ(situacao(emprestimo), "sem empréstimo");
+        EXPECT_EQ(contagem("SELECT COUNT(*) FROM movimentacoes_estoques"), 0);
+        EXPECT_EQ(contagem("SELECT COUNT(*) FROM devolucoes"), 0);
+        confereSaldos("10");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reversals
 
