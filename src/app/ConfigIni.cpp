@@ -26,6 +26,8 @@ QString arquivoConfigIni()
 
 bool existeConfigIni() { return !arquivoConfigIni().isEmpty(); }
 
+bool existePathDados() { return !lerPathDados().isEmpty(); }
+
 QString lerPathDados()
 {
     const QString file = arquivoConfigIni();
@@ -48,10 +50,25 @@ QString gravarPathDados(const QString& path)
     return lerPathDados();
 }
 
-void apagarConfigIni()
+void apagarPathDados()
 {
     const QString file = arquivoConfigIni();
-    if (!file.isEmpty())
+    if (file.isEmpty())
+        return;
+    bool vazio = false;
+    {
+        QSettings ini(file, QSettings::IniFormat);
+        ini.remove(QStringLiteral("PASTA/PATH"));
+        ini.beginGroup(QStringLiteral("PASTA"));
+        const bool pastaVazia = ini.allKeys().isEmpty();
+        ini.endGroup();
+        if (pastaVazia)
+            ini.remove(QStringLiteral("PASTA"));
+        ini.sync();
+        vazio = ini.allKeys().isEmpty();
+    }
+    // A file left with nothing in it is gone, as it was before the folder was first saved.
+    if (vazio)
         QFile::remove(file);
 }
 

@@ -11,11 +11,15 @@
 // Path of the existing Config.INI, whatever its case; empty when there is none.
 QString arquivoConfigIni();
 bool existeConfigIni();
+// Whether Config.INI names the database folder (PASTA/PATH holds something).
+bool existePathDados();
 // PASTA/PATH, or empty when the file or the key is missing.
 QString lerPathDados();
 // Writes PASTA/PATH (creating the file when missing) and reads it back.
 QString gravarPathDados(const QString& path);
-void apagarConfigIni();
+// Forgets PASTA/PATH, so the next start asks for the folder again. The sections of our own
+// (BANCO, SUPORTE) stay; a file left empty is removed.
+void apagarPathDados();
 
 // The database login: BANCO/USUARIO and BANCO/SENHA when present, else the installation default.
 // The password is never shown, logged or written by the program.

@@ -44,6 +44,12 @@ RotinasSistema& rotinasSistema()
     return instance;
 }
 
+RotinasJanelaPrincipal& rotinasJanelaPrincipal()
+{
+    static RotinasJanelaPrincipal instance;
+    return instance;
+}
+
 namespace {
 
 bool encerrando = false;

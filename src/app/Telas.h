@@ -66,6 +66,17 @@ struct RotinasSistema {
 
 RotinasSistema& rotinasSistema();
 
+// What the main window offers the screens of the subsystems below it. The program level puts
+// it in place while its main window exists; an empty routine does nothing.
+struct RotinasJanelaPrincipal {
+    // Hides the menu items the logged-in user's profile does not grant.
+    std::function<void()> SetaPermissoesMenu;
+    // Takes the menu and the toolbar away: a requester user works only in his own module.
+    std::function<void()> RetiraMenus;
+};
+
+RotinasJanelaPrincipal& rotinasJanelaPrincipal();
+
 // Ends the program: the event loop stops (at once, or as soon as it starts when the request comes
 // before it runs). The routine returns to its caller, which stops its own work when
 // SistemaEncerrando() says so; nothing after the request should touch the user's data.

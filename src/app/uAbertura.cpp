@@ -33,10 +33,11 @@ bool passoConexao()
         }
     }
 
-    if (!existeConfigIni() && !existeSingle()) {
+    // A Config.INI that holds only sections of our own (BANCO, SUPORTE) names no database yet.
+    if (!existePathDados() && !existeSingle()) {
         if (!mostraConfiguracao())
             return false;
-        if (!existeConfigIni() && !existeSingle())
+        if (!existePathDados() && !existeSingle())
             return mostraConfiguracao();
     }
 

@@ -100,7 +100,7 @@ void TfConfigBancoDados::showEvent(QShowEvent* event)
 
 void TfConfigBancoDados::FormShow()
 {
-    if (existeConfigIni())
+    if (existePathDados())
         edPathDados->setText(lerPathDados());
     else
         edPathDados->setText(QDir::toNativeSeparators(programFolder() + u'/'));
@@ -143,7 +143,7 @@ void TfConfigBancoDados::btnTestarClick()
 void TfConfigBancoDados::falhaConexao(const QString& textoAtivo, const QString& mensagem)
 {
     MensagemErro(textoFalha(textoAtivo) + mensagem);
-    apagarConfigIni();
+    apagarPathDados();
     edPathDados->clear();
     edPathDados->setFocus();
 }

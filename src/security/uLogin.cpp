@@ -8,13 +8,10 @@
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
 #include "Telas.h"
-#include "uPrincipal.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMenuBar>
 #include <QShowEvent>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 TfLogin::TfLogin(QWidget* parent) : DialogoQ(parent)
@@ -93,15 +90,14 @@ void TfLogin::btnLoginClick()
     Ambiente& amb = ambiente();
     amb.AMB_IdUsuario = usuario.idUsuario;
     amb.AMB_IdPerfilUsuario = usuario.idPerfil;
-    TfPrincipal* principal = fPrincipal();
-    principal->SetaPermissoesMenu();
+    const RotinasJanelaPrincipal& janela = rotinasJanelaPrincipal();
+    if (janela.SetaPermissoesMenu)
+        janela.SetaPermissoesMenu();
     if (usuario.tipo == QLatin1String("R")) {
         // A requester works only in the self-service screen, which the main window opens on
         // activation; nothing of the main window is left to reach.
-        principal->menuBar()->clear();
-        principal->menuBar()->hide();
-        if (principal->ToolBarPrincipal)
-            principal->ToolBarPrincipal->hide();
+        if (janela.RetiraMenus)
+            janela.RetiraMenus();
         amb.TipoUsuario = QStringLiteral("R");
         amb.IdRequisitante = usuario.idRequisitante;
     }

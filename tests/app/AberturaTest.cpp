@@ -168,6 +168,45 @@ TEST_F(AberturaTest, TestarReportsAndDeletesAnExistingConfigIniOnFailure)
     liberaConfigBancoDados();
 }
 
+// A wrong folder forgets only PASTA/PATH: the database login and the support pages kept in the
+// same file survive, whichever button found the folder wrong.
+TEST_F(AberturaTest, FailedConnectionKeepsTheOtherSectionsOfConfigIni)
+{
+    for (QPushButton* TfConfigBancoDados::*botao : {&TfConfigBancoDados::btnTestar, &TfConfigBancoDados::btnSalvar_Dados}) {
+        escreveArquivo("Config.INI", "[PASTA]\nPATH=/outra/pasta\n[BANCO]\nUSUARIO=SYSDBA\nSENHA=segredo\n"
+                                     "[SUPORTE]\nPAGINA_SUPORTE=https://suporte.example\n");
+        mensagens.clear();
+        TfConfigBancoDados* f = fConfigBancoDados();
+        f->show();
+        f->edPathDados->setFocus();
+        QTest::keyClick(f->edPathDados, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->edPathDados, "/nao/existe");
+        QTest::mouseClick(f->*botao, Qt::LeftButton);
+        ASSERT_EQ(mensagens.messages().size(), 1);
+        EXPECT_EQ(mensagens.messages()[0].kind, MessageKind::Erro);
+        ASSERT_TRUE(existeConfigIni());
+        const QSettings ini(arquivoConfigIni(), QSettings::IniFormat);
+        EXPECT_FALSE(ini.contains("PASTA/PATH"));
+        EXPECT_EQ(ini.value("BANCO/SENHA").toString(), "segredo");
+        EXPECT_EQ(ini.value("SUPORTE/PAGINA_SUPORTE").toString(), "https://suporte.example");
+        EXPECT_FALSE(existePathDados());
+        f->hide();
+        liberaConfigBancoDados();
+    }
+
+    // With no folder named, the next start asks for it on the screen, proposing the program's own.
+    ConfigScreenScript script;
+    QString proposta;
+    script.add([&](TfConfigBancoDados* f) {
+        proposta = f->edPathDados->text();
+        f->btnSair->click();
+    });
+    EXPECT_FALSE(conecta(script));
+    EXPECT_EQ(script.showings(), 1);
+    EXPECT_EQ(proposta, programa.path() + "/");
+    EXPECT_EQ(QSettings(arquivoConfigIni(), QSettings::IniFormat).value("BANCO/SENHA").toString(), "segredo");
+}
+
 TEST_F(AberturaTest, SingleModeIgnoresConfigIni)
 {
     ASSERT_TRUE(QFile::copy(banco.path(), programa.filePath("qm.fdb")));

@@ -7,6 +7,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTimer;
+class SondaConexao;
 class QToolBar;
 
 // The application's frame: the menu, the toolbar, the optional picture and the status bar. It
@@ -42,11 +43,16 @@ public:
     // Nothing changes without login or for the administrator profile; items without a code and
     // the toolbar stay as they are.
     void SetaPermissoesMenu();
+    // Takes the menu and the toolbar away (a requester user, called by the login).
+    void RetiraMenus();
     // Shows or hides the picture by the row of configuracoes_tela_principal.
     void MostrarImagemTelaPrincipal();
-    // The connection watchdog's tick: a statement on the shared connection, and on failure a
-    // new connection with the same parameters (a failure of that is left to the next tick).
+    // The connection watchdog's tick: asks the server beside the window (SondaServidor) whether it
+    // answers; while it does not, the status bar says so and the window stays usable.
     void TimerConexaoTimer();
+    // The server's answer: once it answers, a statement on the shared connection, and on failure
+    // a new connection with the same parameters (a failure of that is left to the next tick).
+    void SondaConexaoRespondeu(bool respondeu);
 
     // Enables each menu item and toolbar button whose screen is registered, and disables the
     // others; a submenu is enabled while it has items. Runs whenever the registry changes.
@@ -59,8 +65,8 @@ public:
                               const QString& argumento = {}, const QString& codigo = {});
 
     // The support and suggestion pages (Config.INI, section SUPORTE, keys PAGINA_SUPORTE and
-    // PAGINA_SUGESTOES, with defaults of their own), with the program's version as parameter
-    // "versao".
+    // PAGINA_SUGESTOES), with the program's version as parameter "versao"; empty while the
+    // installation names none, and then their toolbar buttons are disabled.
     QString EnderecoSuporte() const;
     QString EnderecoSugestoes() const;
 
@@ -80,6 +86,9 @@ public:
     QToolBar* ToolBarPrincipal = nullptr;
     QLabel* Imagem = nullptr;
     QTimer* TimerConexao = nullptr;
+    SondaConexao* SondaServidor = nullptr;
+    // The status bar's word on the connection: empty while the server answers.
+    QLabel* lbConexao = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,6 +106,9 @@ private:
     void abreTela(const QString& tela, const QString& argumento);
     void abreTelaComPermissao(const QString& codigo, const QString& tela, const QString& argumento);
     void botaoDeTela(const QString& nome);
+    // Enables the toolbar button of a page only while Config.INI names it; the hint says where.
+    void habilitaPagina(const QString& botao, const QString& chave);
+    void abrePagina(const QString& endereco);
     void saida();
 
     bool formShowExecutado_ = false;

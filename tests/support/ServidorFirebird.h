@@ -149,6 +149,8 @@ public:
     static void morreComOPai() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
 
     int porta() const { return porta_; }
+    // The server's process, for a test that stops and resumes it (SIGSTOP, SIGCONT).
+    qint64 pid() const { return processo_.processId(); }
     static QString senha() { return QStringLiteral("qmteste"); }
     // The connection string of a database file on this server.
     QString endereco(const QString& arquivo) const

@@ -6,6 +6,8 @@
 #include "InstanciaUnica.h"
 #include "ProgramFolder.h"
 #include "RecordingPresenter.h"
+#include "ServidorFirebird.h"
+#include "SondaConexao.h"
 #include "Telas.h"
 #include "TestDatabase.h"
 #include "uPrincipal.h"
@@ -24,13 +26,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <ostream>
+#include <thread>
 #include <stdexcept>
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -430,19 +437,21 @@ TEST_F(PrincipalTest, ToolbarButtonAsksForItsPermissionWhenPressed)
     EXPECT_EQ(abertas, QStringList{"TfSaidaEstoque|"});
 }
 
-TEST_F(PrincipalTest, SupportAndSuggestionPagesGetTheProgramsVersion)
+// The pages are the installation's: without an address in Config.INI the buttons are disabled
+// and say where to configure it, and nothing is opened.
+TEST_F(PrincipalTest, SupportAndSuggestionPagesAreTheInstallationsWithTheProgramsVersion)
 {
     Navegador navegador;
     QDesktopServices::setUrlHandler("https", &navegador, "abre");
     struct Caso {
         const char* descricao;
         QByteArray configIni;  // empty: no Config.INI
-        QString suporte;
+        QString suporte;       // empty: not configured
         QString sugestoes;
     };
     const Caso casos[] = {
-        {"defaults", {}, "https://www.quelmar.com.br/suporte?versao=" + kVersao,
-         "https://www.quelmar.com.br/sugestoes?versao=" + kVersao},
+        {"no Config.INI", {}, {}, {}},
+        {"only the folder", "[PASTA]\nPATH=/dados\n", {}, {}},
         {"addresses of the installation", "[PASTA]\nPATH=/dados\n[SUPORTE]\nPAGINA_SUPORTE=https://suporte.exemplo.com/chamado?cliente=7\n"
                                           "PAGINA_SUGESTOES=https://exemplo.com/ideias\n",
          "https://suporte.exemplo.com/chamado?cliente=7&versao=" + kVersao, "https://exemplo.com/ideias?versao=" + kVersao},
@@ -456,9 +465,20 @@ TEST_F(PrincipalTest, SupportAndSuggestionPagesGetTheProgramsVersion)
         }
         TfPrincipal w;
         navegador.abertos.clear();
-        w.findChild<QToolButton*>("ToolButton9")->click();
-        w.findChild<QToolButton*>("ToolButton11")->click();
-        EXPECT_EQ(navegador.abertos, (QList<QUrl>{QUrl(c.suporte), QUrl(c.sugestoes)}));
+        auto* suporte = w.findChild<QToolButton*>("ToolButton9");
+        auto* sugestoes = w.findChild<QToolButton*>("ToolButton11");
+        EXPECT_EQ(suporte->isEnabled(), !c.suporte.isEmpty());
+        EXPECT_EQ(sugestoes->isEnabled(), !c.sugestoes.isEmpty());
+        if (c.suporte.isEmpty())
+            EXPECT_TRUE(suporte->toolTip().contains("PAGINA_SUPORTE")) << suporte->toolTip().toStdString();
+        EXPECT_EQ(w.findChild<QLabel*>("lbSuporte")->text().isEmpty(), c.suporte.isEmpty());
+        QTest::mouseClick(suporte, Qt::LeftButton);
+        QTest::mouseClick(sugestoes, Qt::LeftButton);
+        QList<QUrl> esperados;
+        for (const QString& e : {c.suporte, c.sugestoes})
+            if (!e.isEmpty())
+                esperados << QUrl(e);
+        EXPECT_EQ(navegador.abertos, esperados);
     }
     QDesktopServices::unsetUrlHandler("https");
 }
@@ -618,6 +638,24 @@ TEST_F(PrincipalTest, RequesterUserGetsTheSelfServiceScreenOnActivation)
         EXPECT_EQ(a, "TfManutReqRequisitantes|42");
 }
 
+// Until the self-service module is part of the program, a requester user is told so once and
+// the program ends, instead of sitting in an empty window.
+TEST_F(PrincipalTest, RequesterUserWithoutTheSelfServiceModuleIsToldAndTheProgramEnds)
+{
+    ambiente().TipoUsuario = "R";
+    ambiente().IdRequisitante = 42;
+    TfPrincipal w;
+    w.show();
+    w.activateWindow();
+    EXPECT_TRUE(esperaAte([&] { return encerramentos > 0; }));
+    w.FormActivate();  // activated again while ending: nothing more is said
+    EXPECT_EQ(encerramentos, 1);
+    ASSERT_EQ(mensagens.count(), 1);
+    EXPECT_EQ(mensagens.last().kind, MessageKind::Informacao);
+    EXPECT_TRUE(mensagens.last().text.startsWith("O módulo do requisitante não está disponível"));
+    EXPECT_TRUE(abertas.isEmpty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menu permissions
 
@@ -717,12 +755,20 @@ TEST_F(PrincipalTest, PictureFollowsTheSettingsRow)
 // ---------------------------------------------------------------------------------------------
 // Connection watchdog
 
+// One tick of the watchdog, and the server's answer delivered.
+bool vigia(TfPrincipal& w)
+{
+    w.TimerConexaoTimer();
+    return esperaAte([&] { return !w.SondaServidor->aguardando(); });
+}
+
 TEST_F(PrincipalTest, WatchdogLeavesAHealthyConnectionAlone)
 {
     TfPrincipal w;
     const int antes = idConexao();
-    w.TimerConexaoTimer();
+    ASSERT_TRUE(vigia(w));
     EXPECT_EQ(idConexao(), antes);
+    EXPECT_TRUE(w.lbConexao->text().isEmpty());
 }
 
 TEST_F(PrincipalTest, WatchdogRegainsAConnectionClosedUnderIt)
@@ -738,7 +784,7 @@ TEST_F(PrincipalTest, WatchdogRegainsAConnectionClosedUnderIt)
     }
     EXPECT_THROW(db.scalar("SELECT 1 FROM rdb$database"), qm::DbError);
 
-    w.TimerConexaoTimer();
+    ASSERT_TRUE(vigia(w));
 
     ASSERT_TRUE(con.isOpen());
     EXPECT_NE(idConexao(), antes);
@@ -753,13 +799,64 @@ TEST_F(PrincipalTest, WatchdogIgnoresAFailedReconnectAndTriesAgain)
     const QString arquivo = db.path();
     ASSERT_TRUE(QFile::rename(arquivo, arquivo + ".fora"));
 
-    EXPECT_NO_THROW(w.TimerConexaoTimer());
+    EXPECT_NO_THROW(vigia(w));
     EXPECT_FALSE(con.isOpen());
+    EXPECT_FALSE(w.lbConexao->text().isEmpty());
 
     ASSERT_TRUE(QFile::rename(arquivo + ".fora", arquivo));
-    w.TimerConexaoTimer();
+    ASSERT_TRUE(vigia(w));
     ASSERT_TRUE(con.isOpen());
+    EXPECT_TRUE(w.lbConexao->text().isEmpty());
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM versao").toInt(), 1);
+}
+
+// A server that stops answering (stopped, not down) must not freeze the window: the ticks come
+// back at once, the status bar says what is going on, and once the server answers again the
+// connection is in use as before.
+TEST_F(PrincipalTest, WatchdogDoesNotFreezeTheWindowWhileTheServerDoesNotAnswer)
+{
+    auto& con = db.connection();
+    con.close();  // the server takes the file over
+    qm::test::ServidorFirebird servidor;
+    QString erro;
+    ASSERT_TRUE(servidor.inicia(&erro)) << erro.toStdString();
+    qm::ConnectionParams parametros;
+    parametros.database = servidor.endereco(db.path());
+    parametros.password = qm::test::ServidorFirebird::senha();
+    con.open(parametros);
+
+    TfPrincipal w;
+    ASSERT_TRUE(vigia(w));
+    EXPECT_TRUE(w.lbConexao->text().isEmpty());
+
+    // Should a tick block on the stopped server, the server is resumed after a while so the test
+    // ends, and the test fails on what this records.
+    std::atomic<bool> ticksVoltaram{false};
+    std::atomic<bool> retomadoPorSeguranca{false};
+    const qint64 pid = servidor.pid();
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    std::thread seguranca([&] {
+        for (int i = 0; i < 600 && !ticksVoltaram; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!ticksVoltaram) {
+            retomadoPorSeguranca = true;
+            ::kill(pid_t(pid), SIGCONT);
+        }
+    });
+    w.TimerConexaoTimer();  // the probe waits on the server...
+    QCoreApplication::processEvents();
+    w.TimerConexaoTimer();  // ...and the next tick finds it still waiting
+    ticksVoltaram = true;
+    seguranca.join();
+    EXPECT_FALSE(retomadoPorSeguranca);
+    EXPECT_TRUE(w.SondaServidor->aguardando());
+    EXPECT_TRUE(w.lbConexao->text().startsWith("O servidor do banco de dados não está respondendo"));
+
+    ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
+    ASSERT_TRUE(esperaAte([&] { return !w.SondaServidor->aguardando(); }));
+    EXPECT_TRUE(w.lbConexao->text().isEmpty());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM versao").toInt(), 1);
+    con.close();
 }
 
 // ---------------------------------------------------------------------------------------------

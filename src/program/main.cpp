@@ -1,15 +1,19 @@
 // Quelmar Almoxarifado: the start-up. The single-instance check comes first (the embedded engine
 // holds qm.fdb for the process that opened it), then the connection step, then the main window,
 // whose show handler runs the rest of the start sequence.
+#include "AplicacaoQ.h"
 #include "Cadastros.h"
+#include "DataModuleConexao.h"
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
 #include "Relatorios.h"
 #include "Seguranca.h"
+#include "SinaisEncerramento.h"
 #include "TelasMovimentacoes.h"
 #include "TelasRequisicoes.h"
 #include "TelasSeguranca.h"
 #include "TelasUsuarios.h"
+#include "Telas.h"
 #include "uAbertura.h"
 #include "uPrincipal.h"
 
@@ -22,8 +26,19 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    AplicacaoQ app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelmar Almoxarifado"));
+    // A signal ends the run as "Saída" does once the main window exists, and at once before.
+    TfPrincipal* principal = nullptr;
+    const auto encerraPorSinal = [&principal] {
+        if (SistemaEncerrando())
+            return;
+        if (principal)
+            principal->mSaidaClick();
+        else
+            EncerraSistema();
+    };
+    InstalaEncerramentoPorSinal(encerraPorSinal);
     TraduzDialogos();
     RegistraRotinasSeguranca();
     RegistraTelasSeguranca();
@@ -36,10 +51,14 @@ int main(int argc, char** argv)
 
     if (!VerificaInstanciaUnica())
         return 0;
-    if (!ConectaBancoDados())
+    const bool conectado = ConectaBancoDados();
+    InstalaEncerramentoPorSinal(encerraPorSinal);  // over the database client's own handlers
+    if (!conectado || SistemaEncerrando()) {
+        dmConexao()->SQLCHA.close();
         return 0;
+    }
 
-    TfPrincipal* principal = fPrincipal();
+    principal = fPrincipal();
 #ifdef QM_SAIR_QUANDO_OCIOSO
     // Start-up benchmark build only: report and end once the main window is shown and idle.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, principal, [principal] {
@@ -53,5 +72,9 @@ int main(int argc, char** argv)
     });
 #endif
     principal->showMaximized();
-    return app.exec();
+    const int codigo = app.exec();
+    // Whatever a screen left open is rolled back and the database detached before the client
+    // library shuts down.
+    dmConexao()->SQLCHA.close();
+    return codigo;
 }

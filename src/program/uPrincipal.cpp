@@ -6,6 +6,8 @@
 #include "Configuracoes.h"
 #include "DataModuleConexao.h"
 #include "Mensagens.h"
+#include "RotinasCadastro.h"
+#include "SondaConexao.h"
 #include "Telas.h"
 #include "uAtualizacoesDB.h"
 
@@ -37,9 +39,10 @@ namespace {
 const QString kVersao = QStringLiteral("5.3.0-26102016");
 const QString kTitulo = QStringLiteral("Quelmar Almoxarifado");
 
-// Addresses used while Config.INI does not name others (section SUPORTE).
-const QString kPaginaSuportePadrao = QStringLiteral("https://www.quelmar.com.br/suporte");
-const QString kPaginaSugestoesPadrao = QStringLiteral("https://www.quelmar.com.br/sugestoes");
+// The support and suggestion pages are whatever the installation names in Config.INI; there is
+// no address of our own to fall back on.
+const QString kChaveSuporte = QStringLiteral("PAGINA_SUPORTE");
+const QString kChaveSugestoes = QStringLiteral("PAGINA_SUGESTOES");
 
 const char* const kPropTela = "tela";
 const char* const kPropArgumento = "argumento";
@@ -50,6 +53,7 @@ const char* const kPropOrdem = "ordem";
 const char* const kPropChaveInativos = "chaveInativos";
 
 const QString kSqlVerificacao = QStringLiteral("SELECT codigo FROM fornecedores WHERE id_fornecedor = -1;");
+const QString kSemResposta = QStringLiteral("O servidor do banco de dados não está respondendo; aguardando a conexão...");
 
 // One entry of the menu: an item that opens `tela`, or a submenu (`submenu`, or any entry with
 // `itens`). The report groups are submenus whose entries the reports add.
@@ -121,25 +125,19 @@ const std::vector<ItemMenu>& estruturaMenu()
 
 QString texto(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
-QString mensagemDe(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const qm::DbError*>(&e))
-        return db->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
-QString leSuporte(const QString& chave, const QString& padrao)
+QString leSuporte(const QString& chave)
 {
     const QString arquivo = arquivoConfigIni();
     if (arquivo.isEmpty())
-        return padrao;
+        return {};
     QSettings ini(arquivo, QSettings::IniFormat);
-    const QString valor = ini.value(QStringLiteral("SUPORTE/") + chave).toString().trimmed();
-    return valor.isEmpty() ? padrao : valor;
+    return ini.value(QStringLiteral("SUPORTE/") + chave).toString().trimmed();
 }
 
 QString comVersao(const QString& endereco)
 {
+    if (endereco.isEmpty())
+        return {};
     QUrl url(endereco);
     QUrlQuery consulta(url);
     consulta.addQueryItem(QStringLiteral("versao"), ambiente().Versao);
@@ -182,10 +180,19 @@ TfPrincipal::TfPrincipal(QWidget* parent) : QMainWindow(parent)
     criaBarraFerramentas();
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    auto* contato = new QLabel(QStringLiteral("Suporte técnico: ") + leSuporte(QStringLiteral("PAGINA_SUPORTE"), kPaginaSuportePadrao),
+    const QString paginaSuporte = leSuporte(kChaveSuporte);
+    auto* contato = new QLabel(paginaSuporte.isEmpty() ? QString() : QStringLiteral("Suporte técnico: ") + paginaSuporte,
                                statusBar());
     contato->setObjectName(QStringLiteral("lbSuporte"));
     statusBar()->addWidget(contato, 1);
+
+    lbConexao = new QLabel(statusBar());
+    lbConexao->setObjectName(QStringLiteral("lbConexao"));
+    statusBar()->addPermanentWidget(lbConexao);
+
+    SondaServidor = new SondaConexao(this);
+    SondaServidor->setObjectName(QStringLiteral("SondaServidor"));
+    connect(SondaServidor, &SondaConexao::respondeu, this, [this](bool ok, const QString&) { SondaConexaoRespondeu(ok); });
 
     TimerConexao = new QTimer(this);
     TimerConexao->setObjectName(QStringLiteral("TimerConexao"));
@@ -195,11 +202,15 @@ TfPrincipal::TfPrincipal(QWidget* parent) : QMainWindow(parent)
     connect(&registroTelas(), &RegistroTelas::alterado, this, &TfPrincipal::AtualizaItensMenu);
     AtualizaItensMenu();
 
+    RotinasJanelaPrincipal& janela = rotinasJanelaPrincipal();
+    janela.SetaPermissoesMenu = [this] { SetaPermissoesMenu(); };
+    janela.RetiraMenus = [this] { RetiraMenus(); };
+
     resize(1024, 700);
     setWindowState(Qt::WindowMaximized);
 }
 
-TfPrincipal::~TfPrincipal() = default;
+TfPrincipal::~TfPrincipal() { rotinasJanelaPrincipal() = RotinasJanelaPrincipal{}; }
 
 void TfPrincipal::FormCreate()
 {
@@ -380,7 +391,7 @@ void TfPrincipal::geraRelatorioDoItem()
             chave = EscolheVarianteProdutos(chave, inativos);
         gera(chave, a->property(kPropOrdem).toString());
     } catch (const std::exception& e) {
-        MensagemErro(mensagemDe(e));
+        MensagemErro(qm::cadastros::MensagemDe(e));
     }
 }
 
@@ -407,6 +418,21 @@ void TfPrincipal::AtualizaItensMenu()
         m->menuAction()->setEnabled(!m->actions().isEmpty());
     if (auto* atualizacoes = findChild<QAction*>(QStringLiteral("mAtualizacoes")))
         atualizacoes->setEnabled(bool(rotinasSistema().ChecaAtualizacoes));
+    habilitaPagina(QStringLiteral("ToolButton9"), kChaveSuporte);
+    habilitaPagina(QStringLiteral("ToolButton11"), kChaveSugestoes);
+}
+
+void TfPrincipal::habilitaPagina(const QString& botao, const QString& chave)
+{
+    auto* a = ToolBarPrincipal ? ToolBarPrincipal->findChild<QAction*>(botao) : nullptr;
+    if (!a)
+        return;
+    const bool configurada = !leSuporte(chave).isEmpty();
+    a->setEnabled(configurada);
+    a->setToolTip(configurada ? a->text()
+                              : QStringLiteral("Endereço não configurado: informe-o no arquivo Config.INI da pasta do "
+                                               "programa, seção [SUPORTE], chave %1.")
+                                    .arg(chave));
 }
 
 void TfPrincipal::showEvent(QShowEvent* event)
@@ -448,7 +474,7 @@ void TfPrincipal::FormShow()
         // run on guesses.
         MensagemErro(QStringLiteral("Não foi possível ler as configurações do sistema no banco de dados, o sistema "
                                     "será fechado.\rMensagem de erro: ")
-                     + mensagemDe(e));
+                     + qm::cadastros::MensagemDe(e));
         EncerraSistema();
         return;
     }
@@ -460,7 +486,7 @@ void TfPrincipal::FormShow()
         try {
             logado = login();
         } catch (const std::exception& e) {
-            MensagemErro(mensagemDe(e));
+            MensagemErro(qm::cadastros::MensagemDe(e));
             logado = false;
         }
     }
@@ -488,8 +514,18 @@ void TfPrincipal::FormActivate()
         return;
     // The self-service screen is modal; closing it re-activates this window and opens it again,
     // which is how a requester user stays in it until its own "Fechar" ends the program.
+    const QString tela = QStringLiteral("TfManutReqRequisitantes");
+    if (!registroTelas().existe(tela)) {
+        // Nothing else of the program is open to a requester: rather than leave him in an empty
+        // window, say so and end.
+        ativando_ = true;
+        MensagemInformacao(QStringLiteral("O módulo do requisitante não está disponível nesta versão do sistema. "
+                                          "O sistema será fechado."));
+        EncerraSistema();
+        return;
+    }
     ativando_ = true;
-    abreTela(QStringLiteral("TfManutReqRequisitantes"), QString::number(amb.IdRequisitante));
+    abreTela(tela, QString::number(amb.IdRequisitante));
     ativando_ = false;
 }
 
@@ -508,6 +544,14 @@ void TfPrincipal::SetaPermissoesMenu()
         if (!codigo.isEmpty())
             a->setVisible(temPermissao(codigo, false));
     }
+}
+
+void TfPrincipal::RetiraMenus()
+{
+    menuBar()->clear();
+    menuBar()->hide();
+    if (ToolBarPrincipal)
+        ToolBarPrincipal->hide();
 }
 
 void TfPrincipal::MostrarImagemTelaPrincipal()
@@ -531,7 +575,25 @@ void TfPrincipal::MostrarImagemTelaPrincipal()
 
 void TfPrincipal::TimerConexaoTimer()
 {
+    // The server is asked beside the window; a probe still unanswered after a whole tick means
+    // a server that does not answer, and the shared connection is left alone until it does.
+    if (!SondaServidor->inicia(dmConexao()->SQLCHA.params(), kSqlVerificacao))
+        lbConexao->setText(kSemResposta);
+}
+
+void TfPrincipal::SondaConexaoRespondeu(bool respondeu)
+{
+    if (!respondeu) {
+        lbConexao->setText(kSemResposta);
+        return;
+    }
+    lbConexao->clear();
+    // The server has just answered, so the shared connection can be checked here without
+    // freezing the window: a statement on it, and on failure a new connection with the same
+    // parameters (a failure of that is left to the next tick).
     qm::Connection& con = dmConexao()->SQLCHA;
+    if (con.inTransaction())
+        return;  // a screen is at work on it: it is alive
     try {
         qm::Query q(con, kSqlVerificacao);
         q.open();
@@ -550,12 +612,12 @@ void TfPrincipal::TimerConexaoTimer()
 
 QString TfPrincipal::EnderecoSuporte() const
 {
-    return comVersao(leSuporte(QStringLiteral("PAGINA_SUPORTE"), kPaginaSuportePadrao));
+    return comVersao(leSuporte(kChaveSuporte));
 }
 
 QString TfPrincipal::EnderecoSugestoes() const
 {
-    return comVersao(leSuporte(QStringLiteral("PAGINA_SUGESTOES"), kPaginaSugestoesPadrao));
+    return comVersao(leSuporte(kChaveSugestoes));
 }
 
 void TfPrincipal::abreTela(const QString& tela, const QString& argumento)
@@ -563,7 +625,7 @@ void TfPrincipal::abreTela(const QString& tela, const QString& argumento)
     try {
         registroTelas().abre(tela, argumento);
     } catch (const std::exception& e) {
-        MensagemErro(mensagemDe(e));
+        MensagemErro(qm::cadastros::MensagemDe(e));
     }
 }
 
@@ -583,7 +645,7 @@ void TfPrincipal::abreTelaComPermissao(const QString& codigo, const QString& tel
         try {
             permitido = temPermissao(codigo, true);
         } catch (const std::exception& e) {
-            MensagemErro(mensagemDe(e));
+            MensagemErro(qm::cadastros::MensagemDe(e));
         }
         if (!permitido)
             return;
@@ -607,9 +669,15 @@ void TfPrincipal::ToolButton5Click() { botaoDeTela(QStringLiteral("ToolButton5")
 
 void TfPrincipal::ToolButton7Click() { botaoDeTela(QStringLiteral("ToolButton7")); }
 
-void TfPrincipal::ToolButton9Click() { QDesktopServices::openUrl(QUrl(EnderecoSuporte())); }
+void TfPrincipal::ToolButton9Click() { abrePagina(EnderecoSuporte()); }
 
-void TfPrincipal::ToolButton11Click() { QDesktopServices::openUrl(QUrl(EnderecoSugestoes())); }
+void TfPrincipal::ToolButton11Click() { abrePagina(EnderecoSugestoes()); }
+
+void TfPrincipal::abrePagina(const QString& endereco)
+{
+    if (!endereco.isEmpty())
+        QDesktopServices::openUrl(QUrl(endereco));
+}
 
 void TfPrincipal::ToolButton13Click() { saida(); }
 
@@ -621,7 +689,7 @@ void TfPrincipal::mAtualizacoesClick()
         try {
             checa(QStringLiteral("Utilitarios"));
         } catch (const std::exception& e) {
-            MensagemErro(mensagemDe(e));
+            MensagemErro(qm::cadastros::MensagemDe(e));
         }
     }
 }
