@@ -13,7 +13,7 @@
 //   engine_<embedded|server>_entries_journal1000000_vs_journal0 <rate with 1 000 000 rows / with none> ratio
 //   engine_journal_generation <rows per second> rows/s
 
-#include "../tests/movements/ServidorFirebird.h"
+#include "../tests/support/ServidorFirebird.h"
 
 #include "Ambiente.h"
 #include "DataModuleConexao.h"
