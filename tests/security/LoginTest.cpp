@@ -218,8 +218,8 @@ TEST_F(LoginTest, ProfileWithoutAMenuCodeHidesThatItemAtLogin)
                                            "codigo_modulo = '06.04.02'"),
                             {{QStringLiteral("p"), perfil}});
     insereUsuario(QStringLiteral("OPER"), QStringLiteral("X"), perfil);
+    TfPrincipal* principal = fPrincipal();  // the login comes from the main window's start
     ASSERT_TRUE(entra(QStringLiteral("OPER"), QStringLiteral("X")));
-    TfPrincipal* principal = fPrincipal();
     EXPECT_FALSE(principal->findChild<QAction*>(QStringLiteral("mCadastroUsuarios"))->isVisible());
     EXPECT_TRUE(principal->findChild<QAction*>(QStringLiteral("mConfigLogin"))->isVisible());
 }
