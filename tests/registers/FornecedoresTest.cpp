@@ -230,6 +230,9 @@ TEST_F(FornecedoresTest, ListFiltersByTheChosenKindAndShowsInactiveSuppliersInRe
         {f->rbFantasia, "LOJA", {"12", "7"}, "LOJA"},
         {f->rbCNPJ, "12.345.678/0001-90", {"12"}, "12.345.678/0001-90"},
         {f->rbCNPJ, "12345678000190", {}, "12345678000190"},  // as stored, punctuation included
+        // Values the column cannot hold match nothing, as any other value that matches nothing.
+        {f->rbCNPJ, "12.345.678/0001-901", {}, "12.345.678/0001-901"},  // 19 characters in 18
+        {f->rbRazao, "中文", {}, "中文"},                                 // outside the database's characters
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.filtro);
