@@ -259,6 +259,7 @@ void TfDadosProdutos::MontaEstoques()
         l.edEstoque->setReadOnly(true);
         l.edEstoque->setFocusPolicy(Qt::ClickFocus);
         l.edLocalizacao = campoTexto(painel, QStringLiteral("edLocalizacao") + n, 20);
+        l.edLocalizacao->setAccessibleName(QStringLiteral("Localização (%1)").arg(e.Nome.trimmed()));
         l.edEstoqueMinimo = campoNumero(painel, QStringLiteral("edEstoqueMinimo") + n, false);
         l.edEstoqueMaximo = campoNumero(painel, QStringLiteral("edEstoqueMaximo") + n, false);
         l.edCustoMedio = campoNumero(painel, QStringLiteral("edCustoMedioEstoque") + n, true);

@@ -5,11 +5,13 @@
 #include "DataModuleConexao.h"
 #include "DataModuleEstoques.h"
 #include "DataModuleRequisitantes.h"
+#include "Dicas.h"
 #include "EditQ.h"
 #include "LabelQ.h"
 #include "MemoQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "TextosGravaveis.h"
 #include "uDadosDepartamentos.h"
 
 #include <QHBoxLayout>
@@ -384,6 +386,8 @@ void TfDadosRequisitantes::btnGravarClick()
         return;
     const QString& falha = inclusao ? kFalhaInclusao : kFalhaAlteracao;
     TDmRequisitantes* dm = dmRequisitantes();
+    if (!TextosGravaveis(this))
+        return;
 
     const QString codigoDigitado = QString::number(codigoDoCampo(edCodigo));
     bool substituido = false;

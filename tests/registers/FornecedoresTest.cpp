@@ -480,6 +480,9 @@ TEST_F(FornecedoresTest, ChangeToACodeInUseKeepsItTypedThenSavesUnderTheNextFree
 TEST_F(FornecedoresTest, FailedSaveKeepsWhatWasTypedAndWritesNothing)
 {
     insereFornecedores(2);
+    // The database refuses one city.
+    db.connection().execute(QStringLiteral("ALTER TABLE fornecedores ADD CONSTRAINT ck_fornecedor_teste CHECK "
+                                           "(cidade IS DISTINCT FROM 'RECUSADA')"));
     TfManutFornecedores* f = abreLista();
     struct Caso {
         const char* codigo;
@@ -497,8 +500,12 @@ TEST_F(FornecedoresTest, FailedSaveKeepsWhatWasTypedAndWritesNothing)
         {"3", "  ", "santos", QStringLiteral("O campo Razão Social/Nome precisa ser preenchido, preencha o campo e tente "
                                    "novamente."),
          "edRazao"},
-        // A character the database cannot store makes the write itself fail.
-        {"3", "ACME", "santos \u4E2D", kFalha, nullptr},
+        // A character the database cannot store is refused before the write, naming the field.
+        {"3", "ACME", "santos \u4E2D",
+         QStringLiteral("O campo \"Cidade\" contém o caractere \"\u4E2D\", que o sistema não consegue gravar."),
+         "edCidade"},
+        // The database refuses the row: the write itself fails.
+        {"3", "ACME", "recusada", kFalha, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.razao) + "/" + c.cidade);
