@@ -180,7 +180,7 @@ TfDadosProdutos::TfDadosProdutos(QWidget* parent) : TfDadosCadastro(configuracao
     coloca(lbAplicacao, cbAplicacao, 6, 1);
     coloca(lbValidade, cbValidade, 8, 0);
 
-    lbAtivoInativo = rotulo(area, QStringLiteral("lbAtivoInativo"), QStringLiteral("Situação"));
+    lbAtivoInativo = rotulo(area, QStringLiteral("lbAtivoInativo"), QStringLiteral("Ativo/Inativo"));
     cbAtivoInativo = new TComboBoxQ(area);
     cbAtivoInativo->setObjectName(QStringLiteral("cbAtivoInativo"));
     cbAtivoInativo->addItems({kAtivo, kInativo});

@@ -139,9 +139,8 @@ TfDadosRequisitantes::TfDadosRequisitantes(QWidget* parent) : TfDadosCadastro(co
     btnNDepartamento = new TBitBtnQ(QStringLiteral("..."), area);
     btnNDepartamento->setObjectName(QStringLiteral("btnNDepartamento"));
     btnNDepartamento->setFixedWidth(30);
-    btnNDepartamento->setToolTip(QStringLiteral("Novo Departamento"));
-    btnNDepartamento->setStatusTip(
-        QStringLiteral("Abre a tela de cadastro de novos departamentos para cadastrar um novo departamento."));
+    AplicaDica(btnNDepartamento, QStringLiteral("Novo Departamento"),
+               {QStringLiteral("Abre a tela de cadastro de novos departamentos para cadastrar um novo departamento.")});
     AdicionaCampo(nullptr, linha(area, {par(area, lbLocal, cbLocal),
                                         par(area, lbDepartamento, cbDepartamento, btnNDepartamento)}));
 

@@ -622,6 +622,11 @@ TEST_F(FornecedoresTest, NewGroupButtonAddsAGroupToChooseAndFromOtherScreensSupp
         EXPECT_EQ(d->edCodigo->text(), QStringLiteral("2"));
         EXPECT_EQ(itens(d->cbGruposFornecedores), (QStringList{"", "TINTAS"}));
         EXPECT_EQ(d->cbGruposFornecedores->currentText(), QString());
+        // The hint has its title and its body.
+        EXPECT_EQ(d->btnNGrupoFornecedores->property("Hint").toString(),
+                  QStringLiteral("Novo Grupo de Fornecedores|Abre a tela de cadastro de grupos de fornecedores para "
+                                 "cadastrar um novo grupo de fornecedores.|0"));
+        EXPECT_TRUE(d->btnNGrupoFornecedores->toolTip().contains(QStringLiteral("para cadastrar um novo grupo")));
         AoAbrir<TfDadosGruposFornecedores> grupo([&](TfDadosGruposFornecedores* g) {
             EXPECT_EQ(g->Operacao, QStringLiteral("Novo_Fora"));
             digita(g->edDescricao, QStringLiteral("FERRAGENS"));

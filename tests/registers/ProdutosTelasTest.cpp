@@ -218,6 +218,7 @@ TEST_F(ProdutosTelasTest, NewProductWritesItsStockRowsAndStaysOpenForTheNext)
         EXPECT_EQ(d->lbUltimoCodigo->text(), QStringLiteral("Último código cadastrado: ") + FormataCodigoProduto("99"));
         EXPECT_FALSE(d->edQuantidade->isVisible());
         EXPECT_FALSE(d->edMotivoInatividade->isVisible());
+        EXPECT_EQ(d->lbAtivoInativo->text(), QStringLiteral("Ativo/Inativo"));
         EXPECT_EQ(d->cbConsumivel->currentText(), QStringLiteral("SIM"));
         EXPECT_EQ(d->cbAplicacao->currentText(), QString::fromUtf8("NÃO"));
         EXPECT_EQ(itens(d->cbGrupoProdutos), QStringList{""});
