@@ -71,7 +71,19 @@ void TdmCadastro::ReabreLista(qm::ClientDataSet& cds, DBGrid* grid, const QStrin
         ordem = OrdemColuna(cds, coluna);
     }
     cds.close();
-    cds.open(conexao_, sql, parametros);
+    try {
+        cds.open(conexao_, sql, parametros);
+    } catch (const qm::DbError& e) {
+        // A filter value the column cannot hold (a barcode longer than the column, a character
+        // outside its character set) matches no row: the list opens empty, as for any other
+        // value that matches nothing. With every parameter null no row matches either.
+        if (!e.valueDoesNotFit() || parametros.isEmpty())
+            throw;
+        QVariantHash nulos;
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            nulos.insert(it.key(), QVariant());
+        cds.open(conexao_, sql, nulos);
+    }
     if (ordenada)
         OrdenaGrid(cds, *grid, coluna, ordem);
     cds.first();

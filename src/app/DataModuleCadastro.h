@@ -71,7 +71,9 @@ protected:
 
     // Re-opens a list the grid shows: the grid's sort column and its direction are remembered,
     // the dataset closed and opened with `sql`, the sort applied again with OrdenaGrid and the
-    // cursor put on the first row. Without a grid the list keeps the statement's order.
+    // cursor put on the first row. Without a grid the list keeps the statement's order. A filter
+    // value the database cannot compare with its column (longer than it, or with a character it
+    // cannot hold) matches nothing: the list opens empty instead of failing.
     void ReabreLista(qm::ClientDataSet& cds, DBGrid* grid, const QString& sql, const QVariantHash& parametros = {});
 
     // The links of the record `id` (key column `colunaChave`), in the order given: for each table

@@ -6,6 +6,7 @@
 #include "LabelQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "TextosGravaveis.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,6 +74,8 @@ TComboBoxQ* TfConfiguracoesBase::NovaLista(const QString& nomeLabel, const QStri
 
 void TfConfiguracoesBase::btnGravarClick()
 {
+    if (!TextosGravaveis(this))
+        return;
     const auto erro = qm::cadastros::GravaNaTransacao([&] {
         GravaBanco();
         qm::cadastros::GeraLog(TextoLog());

@@ -6,6 +6,7 @@
 #include "LabelQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "TextosGravaveis.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -196,6 +197,9 @@ void TfDadosCadastro::btnGravarClick()
         return;
     const bool inclusao = ModoInclusao();
     const QString& prefixo = inclusao ? cfg_.prefixoErroNovo : cfg_.prefixoErroAlterar;
+    // Before the checks, which look the typed texts up in the database too.
+    if (!TextosGravaveis(this))
+        return;
     try {
         if (!ValidaCampos())
             return;

@@ -53,7 +53,13 @@ DbError toDbError(const FbException& e)
     const ISC_STATUS* errors = e.getStatus()->getErrors();
     const int sqlCode = int(isc_sqlcode(errors));
     const int gdsCode = (errors && errors[0] == isc_arg_gds) ? int(errors[1]) : 0;
-    return DbError(QString::fromUtf8(buffer).trimmed(), sqlCode, gdsCode);
+    DbError erro(QString::fromUtf8(buffer).trimmed(), sqlCode, gdsCode);
+    // The cause comes after the general codes ("Dynamic SQL Error", "arithmetic exception ...").
+    for (const ISC_STATUS* p = errors; p && *p != isc_arg_end; p += (*p == isc_arg_cstring ? 3 : 2)) {
+        if (*p == isc_arg_gds && (p[1] == isc_string_truncation || p[1] == isc_transliteration_failed))
+            erro.setValueDoesNotFit(true);
+    }
+    return erro;
 }
 
 // Runs `f`, turning the client library's exception into ours.

@@ -37,11 +37,16 @@ public:
     QString message() const { return message_; }
     int sqlCode() const { return sqlCode_; }
     int gdsCode() const { return gdsCode_; }
+    // The database could not take a value as the statement needs it: a text longer than its
+    // column, or with a character outside the column's character set.
+    bool valueDoesNotFit() const { return valueDoesNotFit_; }
+    void setValueDoesNotFit(bool doesNotFit) { valueDoesNotFit_ = doesNotFit; }
 
 private:
     QString message_;
     int sqlCode_;
     int gdsCode_;
+    bool valueDoesNotFit_ = false;
 };
 
 enum class FieldType { Integer, BigInt, SmallInt, Text, FixedText, Decimal, Double, Date, Time,

@@ -3,6 +3,7 @@
 #include "BitBtnQ.h"
 #include "ComboBoxQ.h"
 #include "DataModuleGruposFornecedores.h"
+#include "Dicas.h"
 #include "EditQ.h"
 #include "LabelQ.h"
 #include "MemoQ.h"
@@ -128,9 +129,9 @@ TfDadosFornecedores::TfDadosFornecedores(QWidget* parent) : TfDadosCadastro(conf
     cbGruposFornecedores->setMinimumWidth(200);
     btnNGrupoFornecedores = new TBitBtnQ(QStringLiteral("..."), linhaGrupo);
     btnNGrupoFornecedores->setObjectName(QStringLiteral("btnNGrupoFornecedores"));
-    btnNGrupoFornecedores->setToolTip(QStringLiteral("Novo Grupo de Fornecedores"));
-    btnNGrupoFornecedores->setStatusTip(QStringLiteral("Abre a tela de cadastro de grupos de fornecedores para "
-                                                       "cadastrar um novo grupo de fornecedores."));
+    AplicaDica(btnNGrupoFornecedores, QStringLiteral("Novo Grupo de Fornecedores"),
+               {QStringLiteral("Abre a tela de cadastro de grupos de fornecedores para cadastrar um novo grupo de "
+                               "fornecedores.")});
     layoutGrupo->addWidget(cbGruposFornecedores, 1);
     layoutGrupo->addWidget(btnNGrupoFornecedores);
 

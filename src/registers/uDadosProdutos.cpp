@@ -180,7 +180,7 @@ TfDadosProdutos::TfDadosProdutos(QWidget* parent) : TfDadosCadastro(configuracao
     coloca(lbAplicacao, cbAplicacao, 6, 1);
     coloca(lbValidade, cbValidade, 8, 0);
 
-    lbAtivoInativo = rotulo(area, QStringLiteral("lbAtivoInativo"), QStringLiteral("Situação"));
+    lbAtivoInativo = rotulo(area, QStringLiteral("lbAtivoInativo"), QStringLiteral("Ativo/Inativo"));
     cbAtivoInativo = new TComboBoxQ(area);
     cbAtivoInativo->setObjectName(QStringLiteral("cbAtivoInativo"));
     cbAtivoInativo->addItems({kAtivo, kInativo});
@@ -259,6 +259,7 @@ void TfDadosProdutos::MontaEstoques()
         l.edEstoque->setReadOnly(true);
         l.edEstoque->setFocusPolicy(Qt::ClickFocus);
         l.edLocalizacao = campoTexto(painel, QStringLiteral("edLocalizacao") + n, 20);
+        l.edLocalizacao->setAccessibleName(QStringLiteral("Localização (%1)").arg(e.Nome.trimmed()));
         l.edEstoqueMinimo = campoNumero(painel, QStringLiteral("edEstoqueMinimo") + n, false);
         l.edEstoqueMaximo = campoNumero(painel, QStringLiteral("edEstoqueMaximo") + n, false);
         l.edCustoMedio = campoNumero(painel, QStringLiteral("edCustoMedioEstoque") + n, true);

@@ -5,11 +5,13 @@
 #include "DataModuleConexao.h"
 #include "DataModuleEstoques.h"
 #include "DataModuleRequisitantes.h"
+#include "Dicas.h"
 #include "EditQ.h"
 #include "LabelQ.h"
 #include "MemoQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "TextosGravaveis.h"
 #include "uDadosDepartamentos.h"
 
 #include <QHBoxLayout>
@@ -137,9 +139,8 @@ TfDadosRequisitantes::TfDadosRequisitantes(QWidget* parent) : TfDadosCadastro(co
     btnNDepartamento = new TBitBtnQ(QStringLiteral("..."), area);
     btnNDepartamento->setObjectName(QStringLiteral("btnNDepartamento"));
     btnNDepartamento->setFixedWidth(30);
-    btnNDepartamento->setToolTip(QStringLiteral("Novo Departamento"));
-    btnNDepartamento->setStatusTip(
-        QStringLiteral("Abre a tela de cadastro de novos departamentos para cadastrar um novo departamento."));
+    AplicaDica(btnNDepartamento, QStringLiteral("Novo Departamento"),
+               {QStringLiteral("Abre a tela de cadastro de novos departamentos para cadastrar um novo departamento.")});
     AdicionaCampo(nullptr, linha(area, {par(area, lbLocal, cbLocal),
                                         par(area, lbDepartamento, cbDepartamento, btnNDepartamento)}));
 
@@ -384,6 +385,8 @@ void TfDadosRequisitantes::btnGravarClick()
         return;
     const QString& falha = inclusao ? kFalhaInclusao : kFalhaAlteracao;
     TDmRequisitantes* dm = dmRequisitantes();
+    if (!TextosGravaveis(this))
+        return;
 
     const QString codigoDigitado = QString::number(codigoDoCampo(edCodigo));
     bool substituido = false;

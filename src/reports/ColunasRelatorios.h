@@ -1,7 +1,7 @@
 #pragma once
 
-// What the stock and product reports share: the sort suffix of their titles, the product columns
-// and the layout variants.
+// What the stock and product reports share: the sort suffix of their titles, the product columns,
+// the layout variants and the grouping of products by group and subgroup.
 
 #include "RelatorioDefinicao.h"
 
@@ -48,5 +48,40 @@ inline ColunaRelatorio Texto(const QString& campo, const QString& titulo, double
 }
 
 } // namespace colunas
+
+// A product grouping of a report query over `produtos p`: the columns to select, the join, the
+// start of the ORDER BY and the group band. A product without a group (or, inside its group,
+// without a subgroup) is still listed, under a header of its own after the named ones, so the
+// totals of a grouped report add up to those of the general one.
+struct AgrupamentoProdutos {
+    QString colunas;  // ", <key> AS chave_..., <text> AS descricao_... ", after the report's own columns
+    QString juncao;   // "LEFT OUTER JOIN ... "
+    QString ordem;    // the grouping columns of the ORDER BY, ending in ", "
+    GrupoRelatorio grupo(const QString& cabecalho, const QString& rodape = {}) const
+    {
+        return {campoChave, campoTexto, cabecalho, rodape};
+    }
+    QString campoChave;
+    QString campoTexto;
+};
+
+// By product group: "SEM GRUPO" for the products without one.
+inline AgrupamentoProdutos PorGrupoProdutos()
+{
+    return {QStringLiteral(", g.id_grupo_produtos AS chave_grupo, COALESCE(g.descricao, 'SEM GRUPO') AS descricao_grupo "),
+            QStringLiteral("LEFT OUTER JOIN grupos_produtos g ON (g.id_grupo_produtos = p.id_grupo_produtos) "),
+            QStringLiteral("g.descricao NULLS LAST, g.id_grupo_produtos, "), QStringLiteral("CHAVE_GRUPO"),
+            QStringLiteral("DESCRICAO_GRUPO")};
+}
+
+// By product subgroup: "SEM SUBGRUPO" for the products without one.
+inline AgrupamentoProdutos PorSubgrupoProdutos()
+{
+    return {QStringLiteral(", s.id_subgrupo_produtos AS chave_subgrupo, "
+                           "COALESCE(s.descricao, 'SEM SUBGRUPO') AS descricao_subgrupo "),
+            QStringLiteral("LEFT OUTER JOIN subgrupos_produtos s ON (s.id_subgrupo_produtos = p.id_subgrupo_produtos) "),
+            QStringLiteral("s.descricao NULLS LAST, s.id_subgrupo_produtos, "), QStringLiteral("CHAVE_SUBGRUPO"),
+            QStringLiteral("DESCRICAO_SUBGRUPO")};
+}
 
 } // namespace qm::relatorios

@@ -12,13 +12,11 @@ const QString kVazio = QStringLiteral("Nenhum produto com quantidade igual ou ab
 
 const QString kSelect = QStringLiteral(
     "SELECT p.codigo, p.descricao, p.unidade, ep.estoque_minimo, ep.estoque_maximo, ep.quantidade, "
-    "(ep.estoque_maximo - ep.quantidade) AS quantidade_a_comprar, ep.id_estoque, e.nome AS nome_estoque, "
-    "p.id_grupo_produtos ");
+    "(ep.estoque_maximo - ep.quantidade) AS quantidade_a_comprar, ep.id_estoque, e.nome AS nome_estoque ");
 const QString kFrom = QStringLiteral(
     "FROM estoques_produtos ep "
     "INNER JOIN produtos p ON (p.id_produto = ep.id_produto) "
     "INNER JOIN estoques e ON (e.id_estoque = ep.id_estoque) ");
-const QString kFromGrupo = kFrom + QStringLiteral("INNER JOIN grupos_produtos g ON (g.id_grupo_produtos = p.id_grupo_produtos) ");
 
 QString ordem(bool porCodigo) { return porCodigo ? QStringLiteral("p.codigo") : QStringLiteral("p.descricao"); }
 
@@ -68,10 +66,10 @@ DefinicaoRelatorio ItensAbaixoUmEstoque(Layout layout, bool porCodigo, int idEst
 DefinicaoRelatorio ItensAbaixoGruposProdutos(Layout layout, bool porCodigo)
 {
     DefinicaoRelatorio d = base(layout, true);
-    d.sql = kSelect + QStringLiteral(", g.descricao AS descricao_grupo ") + kFromGrupo
-            + QStringLiteral("WHERE ep.quantidade <= ep.estoque_minimo ORDER BY descricao_grupo, p.id_grupo_produtos, ")
-            + ordem(porCodigo);
-    d.grupos = {{QStringLiteral("ID_GRUPO_PRODUTOS"), QStringLiteral("DESCRICAO_GRUPO"), QStringLiteral("Grupo de Produtos: "), {}}};
+    const AgrupamentoProdutos grupo = PorGrupoProdutos();
+    d.sql = kSelect + grupo.colunas + kFrom + grupo.juncao
+            + QStringLiteral("WHERE ep.quantidade <= ep.estoque_minimo ORDER BY ") + grupo.ordem + ordem(porCodigo);
+    d.grupos = {grupo.grupo(QStringLiteral("Grupo de Produtos: "))};
     d.titulo = kTitulo + SufixoOrdem(porCodigo);
     d.mensagemVazio = kVazio;
     return d;

@@ -45,9 +45,9 @@ const QString kProdutosEstoque = QStringLiteral(
     "INNER JOIN produtos p ON (p.id_produto = ep.id_produto) "
     "INNER JOIN estoques e ON (e.id_estoque = ep.id_estoque) ");
 
-const QString kProdutosGrupo = QStringLiteral(
+const QString kProdutos = QStringLiteral(
     "SELECT p.codigo, p.descricao, p.unidade, p.custo_medio, p.quantidade, "
-    "(p.custo_medio * p.quantidade) AS valor_total, p.id_grupo_produtos, g.descricao AS descricao_grupo ");
+    "(p.custo_medio * p.quantidade) AS valor_total ");
 
 } // namespace
 
@@ -90,12 +90,12 @@ DefinicaoRelatorio ItensEstoquesUmEstoque(Layout layout, bool porCodigo, int idE
 DefinicaoRelatorio ItensEstoquesGrupos(Layout layout, bool porCodigo)
 {
     DefinicaoRelatorio d = base(layout);
-    d.sql = kProdutosGrupo
-            + QStringLiteral("FROM produtos p INNER JOIN grupos_produtos g ON (g.id_grupo_produtos = p.id_grupo_produtos) "
-                             "WHERE p.quantidade > 0 ORDER BY descricao_grupo, p.id_grupo_produtos, ")
-            + ordem(porCodigo);
-    d.grupos = {{QStringLiteral("ID_GRUPO_PRODUTOS"), QStringLiteral("DESCRICAO_GRUPO"), QStringLiteral("Grupo de Produtos: "),
-                 layout == Layout::I ? QStringLiteral("Valor Total do Estoque Desse Grupo de Produtos: ") : kTotalGrupo}};
+    const AgrupamentoProdutos grupo = PorGrupoProdutos();
+    d.sql = kProdutos + grupo.colunas + QStringLiteral("FROM produtos p ") + grupo.juncao
+            + QStringLiteral("WHERE p.quantidade > 0 ORDER BY ") + grupo.ordem + ordem(porCodigo);
+    d.grupos = {grupo.grupo(QStringLiteral("Grupo de Produtos: "),
+                            layout == Layout::I ? QStringLiteral("Valor Total do Estoque Desse Grupo de Produtos: ")
+                                                : kTotalGrupo)};
     d.titulo = kTituloEstoques + SufixoOrdem(porCodigo);
     d.textoTotal = kTotalEstoque;
     d.mensagemVazio = kVazioEstoque;
@@ -105,9 +105,8 @@ DefinicaoRelatorio ItensEstoquesGrupos(Layout layout, bool porCodigo)
 DefinicaoRelatorio ItensEstoquesUmGrupo(Layout layout, bool porCodigo, int idGrupo)
 {
     DefinicaoRelatorio d = base(layout);
-    d.sql = kProdutosGrupo
-            + QStringLiteral("FROM produtos p INNER JOIN grupos_produtos g ON (g.id_grupo_produtos = p.id_grupo_produtos) "
-                             "WHERE p.id_grupo_produtos = :id_grupo_produtos AND p.quantidade > 0 ORDER BY ")
+    d.sql = kProdutos
+            + QStringLiteral("FROM produtos p WHERE p.id_grupo_produtos = :id_grupo_produtos AND p.quantidade > 0 ORDER BY ")
             + ordem(porCodigo);
     d.parametros = {{QStringLiteral("id_grupo_produtos"), idGrupo}};
     d.titulo = QStringLiteral("Relatório de Itens nos Estoques de um Grupo de Produtos") + SufixoOrdem(porCodigo);
@@ -119,17 +118,14 @@ DefinicaoRelatorio ItensEstoquesUmGrupo(Layout layout, bool porCodigo, int idGru
 DefinicaoRelatorio ItensEstoquesUmGrupoSubgrupos(Layout layout, bool porCodigo, int idGrupo)
 {
     DefinicaoRelatorio d = base(layout);
-    d.sql = kProdutosGrupo
-            + QStringLiteral(", p.id_subgrupo_produtos, s.descricao AS descricao_subgrupo "
-                             "FROM produtos p INNER JOIN grupos_produtos g ON (g.id_grupo_produtos = p.id_grupo_produtos) "
-                             "INNER JOIN subgrupos_produtos s ON (s.id_subgrupo_produtos = p.id_subgrupo_produtos) "
-                             "WHERE p.id_grupo_produtos = :id_grupo_produtos AND p.quantidade > 0 "
-                             "ORDER BY descricao_subgrupo, p.id_subgrupo_produtos, ")
-            + ordem(porCodigo);
+    const AgrupamentoProdutos subgrupo = PorSubgrupoProdutos();
+    d.sql = kProdutos + subgrupo.colunas + QStringLiteral("FROM produtos p ") + subgrupo.juncao
+            + QStringLiteral("WHERE p.id_grupo_produtos = :id_grupo_produtos AND p.quantidade > 0 ORDER BY ")
+            + subgrupo.ordem + ordem(porCodigo);
     d.parametros = {{QStringLiteral("id_grupo_produtos"), idGrupo}};
-    d.grupos = {{QStringLiteral("ID_SUBGRUPO_PRODUTOS"), QStringLiteral("DESCRICAO_SUBGRUPO"),
-                 layout == Layout::I ? QStringLiteral("Subgrupo de Produtos: ") : QStringLiteral("SubGrupo de Produtos: "),
-                 QStringLiteral("Valor Total do Estoque desse Subgrupo de Produtos: ")}};
+    d.grupos = {subgrupo.grupo(
+        layout == Layout::I ? QStringLiteral("Subgrupo de Produtos: ") : QStringLiteral("SubGrupo de Produtos: "),
+        QStringLiteral("Valor Total do Estoque desse Subgrupo de Produtos: "))};
     d.titulo = QStringLiteral("Relatório de Itens nos Estoques de um Grupo de Produtos") + SufixoOrdem(porCodigo);
     d.textoTotal = kTotalGrupo;
     d.mensagemVazio = kVazioGrupo;

@@ -52,12 +52,11 @@ DefinicaoRelatorio Produtos(Layout layout, bool porCodigo, bool inativos)
 DefinicaoRelatorio ProdutosGrupos(Layout layout, bool porCodigo, bool inativos)
 {
     DefinicaoRelatorio d = base(layout, inativos);
-    d.sql = kSelect
-            + QStringLiteral(", p.id_grupo_produtos, g.descricao AS descricao_grupo FROM produtos p "
-                             "INNER JOIN grupos_produtos g ON (g.id_grupo_produtos = p.id_grupo_produtos) ")
-            + filtroAtivos(inativos, QStringLiteral("WHERE "))
-            + QStringLiteral("ORDER BY descricao_grupo, p.id_grupo_produtos, ") + ordem(porCodigo);
-    d.grupos = {{QStringLiteral("ID_GRUPO_PRODUTOS"), QStringLiteral("DESCRICAO_GRUPO"), QStringLiteral("Grupo de Produtos: "), {}}};
+    const AgrupamentoProdutos grupo = PorGrupoProdutos();
+    d.sql = kSelect + grupo.colunas + QStringLiteral("FROM produtos p ") + grupo.juncao
+            + filtroAtivos(inativos, QStringLiteral("WHERE ")) + QStringLiteral("ORDER BY ") + grupo.ordem
+            + ordem(porCodigo);
+    d.grupos = {grupo.grupo(QStringLiteral("Grupo de Produtos: "))};
     d.titulo = QStringLiteral("Produtos") + SufixoOrdem(porCodigo);
     d.mensagemVazio = inativos ? kVazioTodos : kVazioAtivos;
     return d;
@@ -77,15 +76,13 @@ DefinicaoRelatorio ProdutosUmGrupo(Layout layout, bool porCodigo, bool inativos,
 DefinicaoRelatorio ProdutosUmGrupoSubgrupos(Layout layout, bool porCodigo, bool inativos, int idGrupo)
 {
     DefinicaoRelatorio d = base(layout, inativos);
-    d.sql = kSelect
-            + QStringLiteral(", p.id_subgrupo_produtos, s.descricao AS descricao_subgrupo FROM produtos p "
-                             "INNER JOIN subgrupos_produtos s ON (s.id_subgrupo_produtos = p.id_subgrupo_produtos) "
-                             "WHERE p.id_grupo_produtos = :id_grupo_produtos ")
-            + filtroAtivos(inativos, QStringLiteral("AND "))
-            + QStringLiteral("ORDER BY descricao_subgrupo, p.id_subgrupo_produtos, ") + ordem(porCodigo);
+    const AgrupamentoProdutos subgrupo = PorSubgrupoProdutos();
+    d.sql = kSelect + subgrupo.colunas + QStringLiteral("FROM produtos p ") + subgrupo.juncao
+            + QStringLiteral("WHERE p.id_grupo_produtos = :id_grupo_produtos ")
+            + filtroAtivos(inativos, QStringLiteral("AND ")) + QStringLiteral("ORDER BY ") + subgrupo.ordem
+            + ordem(porCodigo);
     d.parametros = {{QStringLiteral("id_grupo_produtos"), idGrupo}};
-    d.grupos = {{QStringLiteral("ID_SUBGRUPO_PRODUTOS"), QStringLiteral("DESCRICAO_SUBGRUPO"),
-                 QStringLiteral("Subgrupo de Produtos: "), {}}};
+    d.grupos = {subgrupo.grupo(QStringLiteral("Subgrupo de Produtos: "))};
     d.titulo = QStringLiteral("Produtos de um Grupo de Produtos") + SufixoOrdem(porCodigo);
     d.mensagemVazio = inativos ? kVazioGrupoTodos : kVazioGrupoAtivos;
     return d;

@@ -8,6 +8,7 @@
 #include "Mensagens.h"
 #include "MotorRelatorio.h"
 #include "RotinasCadastro.h"
+#include "TextosGravaveis.h"
 #include "uFuncoes.h"
 
 #include <QFile>
@@ -59,6 +60,8 @@ TfCabecalhoRelatorios::TfCabecalhoRelatorios(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 5; ++i) {
         auto* ed = new TEditQ(gbTexto);
         ed->setObjectName(QStringLiteral("edTexto%1").arg(i + 1));
+        // The five lines share one caption; a message about one of them names its line.
+        ed->setAccessibleName(QStringLiteral("Linha %1 do Cabeçalho").arg(i + 1));
         ed->setMaxLength(80);
         ed->setMinimumWidth(520);
         textos->addWidget(ed);
@@ -205,10 +208,14 @@ void TfCabecalhoRelatorios::btnGravarClick()
         MensagemInformacao(QStringLiteral("É necesário escolher uma imagem para o cabeçalho antes de salvar."));
         return;
     }
+    if (!TextosGravaveis(this))
+        return;
     const QString falha = QStringLiteral(
         "Não foi possível salvar os dados, verifique se a imagem ou os dados estão corretos e tente novamente.");
     qm::ClientDataSet& cds = dmCabecalho()->CdsCabecalho;
-    try {
+    // The row and its log line in one transaction: a log line that cannot be written undoes the
+    // change as well.
+    const auto erro = qm::cadastros::GravaNaTransacao([&] {
         if (!cds.isActive())
             dmCabecalho()->AbreCabecalho();
         cds.first();
@@ -224,21 +231,24 @@ void TfCabecalhoRelatorios::btnGravarClick()
                 cds.setValue(QStringLiteral("TEXTO%1").arg(i + 1), texto(i)->text());
         }
         cds.post();
-        if (dmCabecalho()->AplicaCabecalho() != 0) {
-            cds.cancelUpdates();
-            MensagemAviso(falha);
-            return;
-        }
-    } catch (const std::exception&) {
-        if (cds.isActive()) {
-            if (cds.state() == qm::ClientDataSet::State::Edit)
+        // The row no longer holds what was read (another workstation changed it): the warning
+        // alone says it.
+        if (dmCabecalho()->AplicaCabecalho() != 0)
+            throw qm::DbError(QString());
+        qm::cadastros::GeraLog(QStringLiteral("Alterou as configurações de cabeçalho dos relatórios."));
+    });
+    if (erro) {
+        // The list is read again, so it holds what the database kept.
+        try {
+            if (cds.isActive() && cds.state() == qm::ClientDataSet::State::Edit)
                 cds.cancel();
-            cds.cancelUpdates();
+            dmCabecalho()->AbreCabecalho();
+        } catch (const std::exception&) {
+            // The failure to show is the one of the save.
         }
-        MensagemAviso(falha);
+        MensagemAviso(erro->isEmpty() ? falha : falha + QStringLiteral(" Mensagem:") + *erro);
         return;
     }
-    qm::cadastros::GeraLog(QStringLiteral("Alterou as configurações de cabeçalho dos relatórios."));
     MensagemInformacao(QStringLiteral("Configurações gravadas com sucesso."));
 }
 

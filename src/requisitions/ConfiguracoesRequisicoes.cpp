@@ -13,11 +13,16 @@ ConfiguracoesRequisicoesGlobais LeConfiguracoesRequisicoes()
 
 void GravaConfiguracoesRequisicoes(const ConfiguracoesRequisicoesGlobais& valores)
 {
-    // One row, hence no WHERE.
-    qm::Query q(dmConexao()->SQLCHA,
-                QStringLiteral("UPDATE configuracoes_requisicoes SET entregar_so_aprovadas = :entregar_so_aprovadas, "
-                               "requisitar_produto_zerado = :requisitar_produto_zerado "));
-    q.bind(QStringLiteral("entregar_so_aprovadas"), valores.entregarSoAprovadas);
-    q.bind(QStringLiteral("requisitar_produto_zerado"), valores.requisitarProdutoZerado);
-    q.exec();
+    const QVariantHash parametros{{QStringLiteral("entregar_so_aprovadas"), valores.entregarSoAprovadas},
+                                  {QStringLiteral("requisitar_produto_zerado"), valores.requisitarProdutoZerado}};
+    qm::Connection& conexao = dmConexao()->SQLCHA;
+    // One row, hence no WHERE; a database that lost it gets it again, or nothing would be kept.
+    if (conexao.execute(QStringLiteral("UPDATE configuracoes_requisicoes SET entregar_so_aprovadas = "
+                                       ":entregar_so_aprovadas, requisitar_produto_zerado = :requisitar_produto_zerado "),
+                        parametros)
+        == 0)
+        conexao.execute(QStringLiteral("INSERT INTO configuracoes_requisicoes (entregar_so_aprovadas, "
+                                       "requisitar_produto_zerado) VALUES (:entregar_so_aprovadas, "
+                                       ":requisitar_produto_zerado)"),
+                        parametros);
 }

@@ -198,6 +198,10 @@ TdmUsuarios::UsuarioLogin TdmUsuarios::Autentica(const QString& Login, const QSt
         l.usuario.encontrado = true;
         return l.usuario;
     }
+    // An unknown login costs what a wrong password costs, so the time taken does not tell which
+    // logins exist.
+    if (linhas.empty())
+        ConfereSenhaSemUsuario(Login, Senha);
     return {};
 }
 

@@ -26,6 +26,17 @@ struct ConferenciaSenha {
 // safe form nor an MD5 digest (an empty column, text edited by hand) never matches.
 ConferenciaSenha ConfereSenha(const QString& Login, const QString& Senha, const QString& Armazenada);
 
+// Every check costs the work of one hash verification, whatever is stored (the old MD5 form and
+// text that is no hash included): the time a login takes must not tell whether the login exists or
+// in which form its password is kept.
+
+// The same work as ConfereSenha, for a login no user has: Login and Senha are verified against a
+// hash of no one's password.
+void ConfereSenhaSemUsuario(const QString& Login, const QString& Senha);
+
+// How many hash verifications were run so far: lets a test see that an attempt did the work.
+quint64 VerificacoesHashSenha();
+
 // Whether `Armazenada` is in the old MD5 form.
 bool SenhaFormatoAntigo(const QString& Armazenada);
 

@@ -12,6 +12,7 @@
 #include "LabelQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "TextosGravaveis.h"
 #include "uDadosPerfis.h"
 #include "uDadosRequisitantes.h"
 #include "uFuncoes.h"
@@ -427,6 +428,8 @@ void TfDadosUsuarios::GravarUsuario()
 {
     const bool alterar = ModoAlterar();
     if (!alterar && !ModoInclusao())
+        return;
+    if (!TextosGravaveis(this))
         return;
     try {
         if (!ValidaCampos())

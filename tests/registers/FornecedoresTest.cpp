@@ -230,6 +230,9 @@ TEST_F(FornecedoresTest, ListFiltersByTheChosenKindAndShowsInactiveSuppliersInRe
         {f->rbFantasia, "LOJA", {"12", "7"}, "LOJA"},
         {f->rbCNPJ, "12.345.678/0001-90", {"12"}, "12.345.678/0001-90"},
         {f->rbCNPJ, "12345678000190", {}, "12345678000190"},  // as stored, punctuation included
+        // Values the column cannot hold match nothing, as any other value that matches nothing.
+        {f->rbCNPJ, "12.345.678/0001-901", {}, "12.345.678/0001-901"},  // 19 characters in 18
+        {f->rbRazao, "中文", {}, "中文"},                                 // outside the database's characters
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.filtro);
@@ -477,6 +480,9 @@ TEST_F(FornecedoresTest, ChangeToACodeInUseKeepsItTypedThenSavesUnderTheNextFree
 TEST_F(FornecedoresTest, FailedSaveKeepsWhatWasTypedAndWritesNothing)
 {
     insereFornecedores(2);
+    // The database refuses one city.
+    db.connection().execute(QStringLiteral("ALTER TABLE fornecedores ADD CONSTRAINT ck_fornecedor_teste CHECK "
+                                           "(cidade IS DISTINCT FROM 'RECUSADA')"));
     TfManutFornecedores* f = abreLista();
     struct Caso {
         const char* codigo;
@@ -494,8 +500,12 @@ TEST_F(FornecedoresTest, FailedSaveKeepsWhatWasTypedAndWritesNothing)
         {"3", "  ", "santos", QStringLiteral("O campo Razão Social/Nome precisa ser preenchido, preencha o campo e tente "
                                    "novamente."),
          "edRazao"},
-        // A character the database cannot store makes the write itself fail.
-        {"3", "ACME", "santos \u4E2D", kFalha, nullptr},
+        // A character the database cannot store is refused before the write, naming the field.
+        {"3", "ACME", "santos \u4E2D",
+         QStringLiteral("O campo \"Cidade\" contém o caractere \"\u4E2D\", que o sistema não consegue gravar."),
+         "edCidade"},
+        // The database refuses the row: the write itself fails.
+        {"3", "ACME", "recusada", kFalha, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.razao) + "/" + c.cidade);
@@ -612,6 +622,11 @@ TEST_F(FornecedoresTest, NewGroupButtonAddsAGroupToChooseAndFromOtherScreensSupp
         EXPECT_EQ(d->edCodigo->text(), QStringLiteral("2"));
         EXPECT_EQ(itens(d->cbGruposFornecedores), (QStringList{"", "TINTAS"}));
         EXPECT_EQ(d->cbGruposFornecedores->currentText(), QString());
+        // The hint has its title and its body.
+        EXPECT_EQ(d->btnNGrupoFornecedores->property("Hint").toString(),
+                  QStringLiteral("Novo Grupo de Fornecedores|Abre a tela de cadastro de grupos de fornecedores para "
+                                 "cadastrar um novo grupo de fornecedores.|0"));
+        EXPECT_TRUE(d->btnNGrupoFornecedores->toolTip().contains(QStringLiteral("para cadastrar um novo grupo")));
         AoAbrir<TfDadosGruposFornecedores> grupo([&](TfDadosGruposFornecedores* g) {
             EXPECT_EQ(g->Operacao, QStringLiteral("Novo_Fora"));
             digita(g->edDescricao, QStringLiteral("FERRAGENS"));

@@ -402,10 +402,6 @@ TEST_F(GruposFornecedoresTest, DatabaseFailureShowsThePrefixAndLeavesNothingHalf
          QStringLiteral("CK_LOG_TESTE")},
         {"alterar, o log falha depois do UPDATE", true, QStringLiteral("TINTAS RECUSADO"), kPrefixoAlterar,
          QStringLiteral("CK_LOG_TESTE")},
-        {"novo, caractere fora do WIN1252", false, QString::fromUtf8("TINTAS 中文"), kPrefixoNovo,
-         QStringLiteral("transliterate")},
-        {"alterar, caractere fora do WIN1252", true, QString::fromUtf8("TINTAS 中文"), kPrefixoAlterar,
-         QStringLiteral("transliterate")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -447,6 +443,35 @@ TEST_F(GruposFornecedoresTest, DatabaseFailureShowsThePrefixAndLeavesNothingHalf
     EXPECT_FALSE(mensagens.last().text.startsWith(QStringLiteral("Não foi possível")));
     EXPECT_EQ(gruposNoBanco(), (QStringList{"TINTAS", "LIXO RECUSADO"}));
     EXPECT_EQ(grade().size(), 2);
+}
+
+// A character the database cannot store is refused before anything is written, in either mode:
+// the message names the field and the character, and the screen keeps what was typed.
+TEST_F(GruposFornecedoresTest, TextTheDatabaseCannotStoreIsRefusedNamingTheField)
+{
+    insereGrupo(QStringLiteral("TINTAS"));
+    TfManutGruposFornecedores* f = abreLista();
+    for (const bool alterar : {false, true}) {
+        SCOPED_TRACE(alterar ? "alterar" : "novo");
+        mensagens.clear();
+        if (alterar)
+            posiciona(QStringLiteral("TINTAS"));
+        AoAbrir<TfDadosGruposFornecedores> dados([&](TfDadosGruposFornecedores* d) {
+            digita(d->edDescricao, QString::fromUtf8("TINTAS 中文"));
+            d->btnGravar->click();
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->edDescricao->text(), QString::fromUtf8("TINTAS 中文"));
+            EXPECT_EQ(d->focusWidget(), d->edDescricao);
+            d->btnFechar->click();
+        });
+        (alterar ? f->btnAlterar : f->btnNovo)->click();
+        ASSERT_TRUE(dados.abriu());
+        EXPECT_EQ(mensagens.texts(MessageKind::Informacao),
+                  QStringList{QString::fromUtf8("O campo \"Descriçao do Grupo de Fornecedores\" contém o caractere "
+                                                "\"中\", que o sistema não consegue gravar.")});
+        EXPECT_EQ(gruposNoBanco(), QStringList{"TINTAS"});
+        EXPECT_TRUE(logs().isEmpty());
+    }
 }
 
 TEST_F(GruposFornecedoresTest, NewGroupFromAnotherScreenIsNotLoggedAndLeavesTheListAlone)

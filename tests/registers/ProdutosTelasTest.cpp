@@ -133,6 +133,51 @@ TEST_F(ProdutosTelasTest, ListFiltersByKindAndDrawsInactiveProductsInRed)
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
 }
 
+// A value the column cannot hold (longer than it, or with a character the database cannot store)
+// matches nothing: the list and the search dialog show an empty grid, as for any other value that
+// matches nothing, and no error.
+TEST_F(ProdutosTelasTest, FilterValuesTheColumnCannotHoldMatchNothing)
+{
+    const int central = insereEstoque(QStringLiteral("CENTRAL"));
+    insereProduto(QStringLiteral("1"), QStringLiteral("LUVA"));
+
+    struct Caso {
+        const char* nome;
+        QRadioButton* TgbFiltraPorProdutos::*tipo;
+        QString filtro;
+    };
+    const Caso casos[] = {
+        {"código com 16 caracteres", &TgbFiltraPorProdutos::rbCodigo, QStringLiteral("1234567890123456")},
+        {"código de barras com 15 dígitos", &TgbFiltraPorProdutos::rbCodigoBarras, QStringLiteral("789123456789012")},
+        {"referência com 21 caracteres", &TgbFiltraPorProdutos::rbReferencia, QStringLiteral("REF-123456789-1234567")},
+        {"referência com ideogramas", &TgbFiltraPorProdutos::rbReferencia, QString::fromUtf8("中文")},
+        {"descrição com ideogramas", &TgbFiltraPorProdutos::rbDescricao, QString::fromUtf8("LUVA 中文")},
+    };
+    TfManutProdutos* f = abreLista();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        (f->gbFiltraPor->*c.tipo)->setChecked(true);
+        digita(f->edFiltro, c.filtro);
+        QTest::keyClick(f->edFiltro, Qt::Key_Return);
+        EXPECT_EQ(f->dbgProdutos->model()->rowCount(), 0);
+        f->btnMostrarTodos->click();
+        EXPECT_EQ(f->dbgProdutos->model()->rowCount(), 1);
+    }
+    AoAbrir<TfBuscaProdutos> busca([&](TfBuscaProdutos* b) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            (b->gbFiltraPor->*c.tipo)->setChecked(true);
+            digita(b->edFiltro, c.filtro);
+            QTest::keyClick(b->edFiltro, Qt::Key_Return);
+            EXPECT_EQ(b->dbgProdutos->model()->rowCount(), 0);
+        }
+        b->btnFechar->click();
+    });
+    BuscaProduto(central, QStringLiteral("DadosReqRequisitantes"));
+    EXPECT_TRUE(busca.abriu());
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
+}
+
 TEST_F(ProdutosTelasTest, PickInBuscaDeliversThePaddedCodeToTheAskingScreen)
 {
     RegistraTelasCadastros();
@@ -173,6 +218,7 @@ TEST_F(ProdutosTelasTest, NewProductWritesItsStockRowsAndStaysOpenForTheNext)
         EXPECT_EQ(d->lbUltimoCodigo->text(), QStringLiteral("Último código cadastrado: ") + FormataCodigoProduto("99"));
         EXPECT_FALSE(d->edQuantidade->isVisible());
         EXPECT_FALSE(d->edMotivoInatividade->isVisible());
+        EXPECT_EQ(d->lbAtivoInativo->text(), QStringLiteral("Ativo/Inativo"));
         EXPECT_EQ(d->cbConsumivel->currentText(), QStringLiteral("SIM"));
         EXPECT_EQ(d->cbAplicacao->currentText(), QString::fromUtf8("NÃO"));
         EXPECT_EQ(itens(d->cbGrupoProdutos), QStringList{""});

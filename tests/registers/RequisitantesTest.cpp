@@ -775,7 +775,11 @@ TEST_F(RequisitantesTest, FailedSaveLeavesRequesterStocksAndListAsTheyWere)
 TEST_F(RequisitantesTest, NewDepartmentButtonOffersTheNewDepartment)
 {
     TfDadosRequisitantes* d = abreEdicao(QStringLiteral("Novo_Fora"));
-    EXPECT_EQ(d->btnNDepartamento->toolTip(), QStringLiteral("Novo Departamento"));
+    // The hint has its title and its body.
+    EXPECT_EQ(d->btnNDepartamento->property("Hint").toString(),
+              QStringLiteral("Novo Departamento|Abre a tela de cadastro de novos departamentos para cadastrar um novo "
+                             "departamento.|0"));
+    EXPECT_TRUE(d->btnNDepartamento->toolTip().contains(QStringLiteral("para cadastrar um novo departamento")));
     escolhe(d->cbLocal, QStringLiteral("NORTE"));
     AoAbrir<TfDadosDepartamentos> tela([&](TfDadosDepartamentos* dep) {
         EXPECT_EQ(dep->Operacao, QStringLiteral("Novo_Fora"));

@@ -169,6 +169,48 @@ TEST_F(CabecalhoRelatoriosTest, FailedSaveWarnsAndWritesNothing)
     EXPECT_TRUE(logs().isEmpty());
 }
 
+// The log line is written in the transaction of the row: when it fails, the row keeps what it had,
+// the warning carries the database's message, and a later save works.
+TEST_F(CabecalhoRelatoriosTest, FailedLogLineUndoesTheSaveAndWarnsWithTheMessage)
+{
+    db.connection().execute(QStringLiteral("ALTER TABLE log_usuarios ADD CONSTRAINT ck_log_teste CHECK "
+                                           "(descricao NOT CONTAINING 'CABE')"));
+    tela->show();
+    digita(tela->edTexto1, QStringLiteral("NOVO"));
+    tela->btnGravar->click();
+    ASSERT_EQ(mensagens.count(), 1);
+    EXPECT_EQ(mensagens.last().kind, MessageKind::Aviso);
+    EXPECT_TRUE(mensagens.last().text.startsWith(QStringLiteral(
+        "Não foi possível salvar os dados, verifique se a imagem ou os dados estão corretos e tente novamente. Mensagem:")))
+        << mensagens.last().text.toStdString();
+    EXPECT_TRUE(mensagens.last().text.contains(QStringLiteral("CK_LOG_TESTE"))) << mensagens.last().text.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("texto1")).toString(), QString());
+    EXPECT_TRUE(logs().isEmpty());
+
+    db.connection().execute(QStringLiteral("ALTER TABLE log_usuarios DROP CONSTRAINT ck_log_teste"));
+    mensagens.clear();
+    tela->btnGravar->click();
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Configurações gravadas com sucesso.")});
+    EXPECT_EQ(coluna(QStringLiteral("texto1")).toString(), QStringLiteral("NOVO"));
+    EXPECT_EQ(logs().size(), 1);
+}
+
+// A line with a character the database cannot store is refused before anything is written,
+// naming the line.
+TEST_F(CabecalhoRelatoriosTest, TextTheDatabaseCannotStoreIsRefusedNamingTheLine)
+{
+    tela->show();
+    digita(tela->edTexto1, QStringLiteral("EMPRESA"));
+    digita(tela->edTexto2, QString::fromUtf8("FILIAL 中"));
+    tela->btnGravar->click();
+    EXPECT_EQ(mensagens.texts(MessageKind::Informacao),
+              QStringList{QString::fromUtf8(
+                  "O campo \"Linha 2 do Cabeçalho\" contém o caractere \"中\", que o sistema não consegue gravar.")});
+    EXPECT_EQ(tela->focusWidget(), tela->edTexto2);
+    EXPECT_EQ(coluna(QStringLiteral("texto1")).toString(), QString());
+    EXPECT_TRUE(logs().isEmpty());
+}
+
 TEST_F(CabecalhoRelatoriosTest, RegisteredForTheMainWindow)
 {
     RegistraRelatorios();

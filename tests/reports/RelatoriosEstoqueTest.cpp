@@ -316,6 +316,73 @@ TEST_F(RelatoriosEstoqueTest, ProductLists)
     }
 }
 
+// A product without a group, and one in a group without a subgroup, are listed under headers of
+// their own after the named ones, so the grouped reports add up to the general one.
+TEST_F(RelatoriosEstoqueTest, ProductsWithoutGroupOrSubgroupAreListedUnderTheirOwnHeader)
+{
+    almoxarifado();
+    auto& c = db.connection();
+    c.startTransaction();
+    c.execute(QStringLiteral("INSERT INTO produtos (id_produto, codigo, descricao, unidade, id_grupo_produtos, "
+                             "id_subgrupo_produtos, quantidade, custo_medio, ativo_inativo) VALUES (6, :c, 'PARAFUSO', "
+                             "'UN', NULL, NULL, 100, 0.5, 'A')"),
+              {{QStringLiteral("c"), FormataCodigoProduto(QStringLiteral("5"))}});
+    c.execute(QStringLiteral("INSERT INTO produtos (id_produto, codigo, descricao, unidade, id_grupo_produtos, "
+                             "id_subgrupo_produtos, quantidade, custo_medio, ativo_inativo) VALUES (7, :c, 'SERROTE', "
+                             "'UN', 1, NULL, 3, 20, 'A')"),
+              {{QStringLiteral("c"), FormataCodigoProduto(QStringLiteral("6"))}});
+    // id, stock, product, quantity, cost, minimum, maximum: both at their minimum.
+    c.execute(QStringLiteral("INSERT INTO estoques_produtos (id_estoque_produto, id_estoque, id_produto, quantidade, "
+                             "custo_medio, estoque_minimo, estoque_maximo) VALUES (7, 1, 6, 100, 0.5, 100, 500)"));
+    c.execute(QStringLiteral("INSERT INTO estoques_produtos (id_estoque_produto, id_estoque, id_produto, quantidade, "
+                             "custo_medio, estoque_minimo, estoque_maximo) VALUES (8, 1, 7, 3, 20, 5, 10)"));
+    c.commit();
+
+    // 450 + 50 (PARAFUSO) + 60 (SERROTE)
+    const QString total = QStringLiteral("Valor Total do Estoque: R$ 560,00");
+    const Caso casos[] = {
+        {"ItensEstoqueGeralII", D, 0, 0, 0, false, {QStringLiteral("PARAFUSO"), QStringLiteral("SERROTE"), total}, {}},
+        {"ItensEstoquesGruposI", D, 0, 0, 0, true,
+         {QStringLiteral("Grupo de Produtos: FERRAMENTAS"), QStringLiteral("SERROTE"),
+          QStringLiteral("Valor Total do Estoque Desse Grupo de Produtos: R$ 460,00"),
+          QStringLiteral("Grupo de Produtos: LIMPEZA"), QStringLiteral("Valor Total do Estoque Desse Grupo de Produtos: R$ 50,00"),
+          QStringLiteral("Grupo de Produtos: SEM GRUPO"), QStringLiteral("5 PARAFUSO UN R$ 0,50 100,00 R$ 50,00"),
+          QStringLiteral("Valor Total do Estoque Desse Grupo de Produtos: R$ 50,00"), total},
+         {}},
+        {"ItensEstoqueUmGrupoSubgruposDescricaoII", {}, 0, 1, 0, false,
+         {QStringLiteral("SubGrupo de Produtos: ELETRICAS"), QStringLiteral("SubGrupo de Produtos: MANUAIS"),
+          QStringLiteral("SubGrupo de Produtos: SEM SUBGRUPO"), QStringLiteral("6 SERROTE UN 3,00 R$ 60,00"),
+          QStringLiteral("Valor Total do Estoque desse Subgrupo de Produtos: R$ 60,00"),
+          QStringLiteral("Valor Total do Estoque desse Grupo de Produtos: R$ 460,00")},
+         {QStringLiteral("PARAFUSO")}},
+        {"ItensAbaixoGruposProdutosII", C, 0, 0, 0, true,
+         {QStringLiteral("Grupo de Produtos: FERRAMENTAS"), QStringLiteral("SERROTE UN ALMOXARIFADO CENTRAL"),
+          QStringLiteral("Grupo de Produtos: LIMPEZA"), QStringLiteral("Grupo de Produtos: SEM GRUPO"),
+          QStringLiteral("5 PARAFUSO UN ALMOXARIFADO CENTRAL 100,00 500,00 100,00 400,00")},
+         {}},
+        {"ProdutosGruposAI", D, 0, 0, 0, false,
+         {QStringLiteral("Grupo de Produtos: FERRAMENTAS"), QStringLiteral("SERROTE"), QStringLiteral("Grupo de Produtos: LIMPEZA"),
+          QStringLiteral("Grupo de Produtos: SEM GRUPO"), QStringLiteral("5 PARAFUSO UN")},
+         {}},
+        {"ProdutosUmGrupoSubgruposAII", C, 0, 1, 0, false,
+         {QStringLiteral("Subgrupo de Produtos: ELETRICAS"), QStringLiteral("Subgrupo de Produtos: MANUAIS"),
+          QStringLiteral("Subgrupo de Produtos: SEM SUBGRUPO"), QStringLiteral("6 SERROTE UN A")},
+         {QStringLiteral("PARAFUSO")}},
+        {"ProdutosUmGrupoSubgruposAII", C, 0, 2, 0, false,
+         {QStringLiteral("Subgrupo de Produtos: SEM SUBGRUPO"), QStringLiteral("3 DETERGENTE L A"),
+          QStringLiteral("4 VASSOURA UN I")},
+         {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.chave);
+        apresentacao.mostrados.clear();
+        const QString texto = roda(caso);
+        EXPECT_TRUE(NaOrdem(texto, caso.esperado));
+        for (const QString& a : caso.ausentes)
+            EXPECT_FALSE(texto.contains(a)) << a.toStdString();
+    }
+}
+
 // With nothing to list every report says so in its own words and shows no preview.
 TEST_F(RelatoriosEstoqueTest, EmptyResultsShowTheirMessages)
 {

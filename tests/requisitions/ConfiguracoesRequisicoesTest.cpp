@@ -122,6 +122,26 @@ TEST_F(ConfiguracoesRequisicoesTest, GravarWritesDatabaseFileAndFields)
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("N"));
 }
 
+// A database that lost its single settings row gets it back on Gravar: the success message is
+// true, and the row holds what was chosen.
+TEST_F(ConfiguracoesRequisicoesTest, GravarPutsBackAMissingSettingsRow)
+{
+    db.connection().execute(QStringLiteral("DELETE FROM configuracoes_requisicoes"));
+    escreveLocalIni("[REQUISICOES]\nFocoCodBar=N\nGravarItemCodBar=N\n");
+    TfConfiguracoesRequisicoes* f = fConfiguracoesRequisicoes();
+    f->show();
+    f->cbEntregarSoAprovadas->setCurrentText(QStringLiteral("NÃO"));
+    f->cbRequisitarProdutoZerado->setCurrentText(QStringLiteral("SIM"));
+    f->btnGravar->click();
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Configurações gravadas com sucesso.")});
+    EXPECT_EQ(banco(), QStringLiteral("N/S"));
+
+    // Saved again: still one row.
+    f->cbEntregarSoAprovadas->setCurrentText(QStringLiteral("SIM"));
+    f->btnGravar->click();
+    EXPECT_EQ(banco(), QStringLiteral("S/S"));
+}
+
 TEST_F(ConfiguracoesRequisicoesTest, AFailedSaveKeepsTheDatabaseAndTheFields)
 {
     gravaBanco("S", "N");

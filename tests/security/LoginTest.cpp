@@ -155,6 +155,34 @@ TEST_F(LoginTest, PasswordIsStoredSaltedAndBoundToTheLogin)
     }
 }
 
+// The time of an attempt must not tell which logins exist: every attempt runs exactly one hash
+// verification, whether the login is unknown, its password wrong or right, or kept in the old form.
+TEST_F(LoginTest, EveryAttemptDoesTheWorkOfOneHashVerification)
+{
+    insereUsuario(QStringLiteral("ADMIN"), QStringLiteral("SENHA1"));
+    insereUsuario(QStringLiteral("ANTIGO"), QStringLiteral("SENHA2"), 1, QStringLiteral("A"), QStringLiteral("A"), 0,
+                  Forma::Md5);
+    const struct {
+        const char* nome;
+        const char* login;
+        const char* senha;
+        bool encontrado;
+    } casos[] = {
+        {"unknown login", "NINGUEM", "SENHA1", false},
+        {"empty login", "", "", false},
+        {"wrong password", "ADMIN", "ERRADA", false},
+        {"right password", "ADMIN", "SENHA1", true},
+        {"old MD5 form, wrong password", "ANTIGO", "ERRADA", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const quint64 antes = VerificacoesHashSenha();
+        const auto usuario = dmUsuarios()->Autentica(QString::fromUtf8(c.login), QString::fromUtf8(c.senha));
+        EXPECT_EQ(usuario.encontrado, c.encontrado);
+        EXPECT_EQ(VerificacoesHashSenha() - antes, 1u);
+    }
+}
+
 TEST_F(LoginTest, OldMd5PasswordLogsInAndIsReplacedByTheSafeForm)
 {
     const int id = insereUsuario(QStringLiteral("ADMIN"), QStringLiteral("SENHA1"), 1, QStringLiteral("A"),

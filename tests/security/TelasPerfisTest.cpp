@@ -319,11 +319,13 @@ TEST_F(TelasPerfisTest, BlankOrRepeatedDescriptionIsRefusedAndNothingIsWritten)
 TEST_F(TelasPerfisTest, FailedSaveRollsBackAndShowsItsPrefix)
 {
     const int id = criaPerfil(QStringLiteral("ALMOXARIFES"));
+    db.connection().execute(QStringLiteral("ALTER TABLE perfis ADD CONSTRAINT ck_perfil_teste CHECK "
+                                           "(descricao NOT CONTAINING 'RECUSADO')"));
     TfManutPerfis* f = abreLista();
     const int permissoesAntes = db.scalar(QStringLiteral("SELECT COUNT(*) FROM permissoes_perfis")).toInt();
 
-    // A new profile whose description the database cannot store (no such letter in its
-    // character set), and a change of a profile another workstation deleted meanwhile.
+    // A new profile whose description the database refuses, and a change of a profile another
+    // workstation deleted meanwhile.
     struct Caso {
         const char* nome;
         bool alterar;
@@ -344,7 +346,7 @@ TEST_F(TelasPerfisTest, FailedSaveRollsBackAndShowsItsPrefix)
             outra->close();
         }
         AoAbrir<TfDadosPerfis> dados([&](TfDadosPerfis* d) {
-            d->edDescricao->setText(c.alterar ? QStringLiteral("ALMOXARIFES GERAIS") : QStringLiteral("ΩMEGA"));
+            d->edDescricao->setText(c.alterar ? QStringLiteral("ALMOXARIFES GERAIS") : QStringLiteral("PERFIL RECUSADO"));
             d->btnGravar->click();
             EXPECT_TRUE(d->isVisible());  // what was typed stays, to be corrected
             EXPECT_TRUE(d->lbStatus->text().isEmpty());

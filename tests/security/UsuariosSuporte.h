@@ -118,7 +118,17 @@ protected:
         campo->setFocus();
         campo->selectAll();
         QTest::keyClick(campo, Qt::Key_Delete);
-        QTest::keyClicks(campo, texto);
+        for (const QChar ch : texto) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(campo, ch.toLatin1());
+                continue;
+            }
+            // QTest knows only ASCII keys; another letter comes as its text.
+            QKeyEvent aperta(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QKeyEvent solta(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(campo, &aperta);
+            QApplication::sendEvent(campo, &solta);
+        }
     }
 
     TestDatabase db;

@@ -244,6 +244,8 @@ TEST_F(UsuariosTest, SaveRefusesEachMissingOrWrongFieldAndWritesNothing)
         QString mensagem;
     };
     const Caso casos[] = {
+        {"name with a character the database cannot store", "ANA 中", "NOVO", "A", "A", false, "",
+         "O campo \"Nome Completo do Usuário\" contém o caractere \"中\", que o sistema não consegue gravar."},
         {"name blank", " ", "NOVO", "A", "A", false, "",
          "O campo do nome do usuário precisa ser preenchido, preencha o campo do nome do usuário e tente novamente."},
         {"password blank", "NOVO", "NOVO", "", "", false, "",

@@ -8,6 +8,7 @@
 #include "ImpressaoTeste.h"
 #include "DBGrid.h"
 #include "EditQ.h"
+#include "MemoQ.h"
 #include "RecordingPresenter.h"
 #include "Seguranca.h"
 #include "Telas.h"
@@ -80,14 +81,32 @@ protected:
         campo->setFocus();
         campo->selectAll();
         QTest::keyClick(campo, Qt::Key_Delete);
-        for (const QChar ch : texto) {
+        teclas(campo, texto);
+    }
+    static void digita(TMemoQ* campo, const QString& texto)
+    {
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        teclas(campo, texto);
+    }
+
+    // Types `texto` key by key where the cursor is.
+    static void teclas(QWidget* campo, const QString& texto)
+    {
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            const QChar ch = texto.at(i);
             if (ch.unicode() < 0x80) {
                 QTest::keyClick(campo, ch.toLatin1());
                 continue;
             }
-            // QTest knows only ASCII keys; an accented or foreign letter comes as its text.
-            QKeyEvent aperta(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QKeyEvent solta(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            // QTest knows only ASCII keys; an accented or foreign letter comes as its text, a
+            // character outside the basic plane (an emoji) as its two halves in one key.
+            QString tecla(ch);
+            if (ch.isHighSurrogate() && i + 1 < texto.size())
+                tecla += texto.at(++i);
+            QKeyEvent aperta(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, tecla);
+            QKeyEvent solta(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, tecla);
             QApplication::sendEvent(campo, &aperta);
             QApplication::sendEvent(campo, &solta);
         }
