@@ -98,6 +98,7 @@ const QString kFalhaNovoId = QStringLiteral("Não foi possível gerar o novo ID 
 // Identifier blocks
 
 constexpr qint64 kMaiorBloco = 64;
+constexpr qint64 kMaiorIdentificador = std::numeric_limits<int>::max();
 
 // The identifiers one attachment has reserved of one counter and not handed out yet.
 struct Bloco {
@@ -160,10 +161,9 @@ std::pair<qint64, qint64> reservaNoBanco(qm::Connection& connection, const QStri
             const qint64 ultimo = existe ? toInteger(leitura.value(0)) : 0;
             leitura.close();
 
-            constexpr qint64 kMaior = std::numeric_limits<int>::max();
-            if (ultimo >= kMaior)
+            if (ultimo >= kMaiorIdentificador)
                 throw qm::DbError(QStringLiteral("O contador chegou ao maior valor possível."));
-            const qint64 fim = std::min(ultimo + quantidade, kMaior);
+            const qint64 fim = std::min(ultimo + quantidade, kMaiorIdentificador);
 
             // The row decides between INSERT and UPDATE, so a counter row kept at 0 is updated
             // rather than inserted a second time.
@@ -225,7 +225,9 @@ BlocoIdentificadores::BlocoIdentificadores(qm::Connection& connection, const QSt
 {
     Bloco& bloco = blocosDe(connection_)[contador_];
     previstosAntes_ = bloco.previstos;
-    bloco.previstos += std::max<qint64>(quantidade, 0);
+    // No counter holds more than the integers; the sum stays far from overflowing.
+    bloco.previstos = std::min(bloco.previstos + std::clamp<qint64>(quantidade, 0, kMaiorIdentificador),
+                               kMaiorIdentificador);
 }
 
 BlocoIdentificadores::~BlocoIdentificadores()
