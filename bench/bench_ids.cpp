@@ -4,17 +4,19 @@
 // (Connection::commits), a figure that does not depend on the disk or the machine's load.
 //
 //   insert_commit_embedded <rows per second> rows/s           bare one-row insert + commit: the floor
+//   insert_journal_commit_embedded <rows per second> rows/s   one journal row (its 8 indexes) + commit
 //   gera_novo_id_embedded <ids per second> ids/s              GeraNovoId alone, steady state
 //   gera_novo_id_commits_per_id <commits> commits
 //   gera_novo_id_vs_insert_commit <rate / floor rate> ratio
 //   screen_posting_embedded <postings per second> ops/s       an entry and its log line, committed,
 //   screen_posting_commits <commits per posting> commits      through the screens' write pattern
 //   screen_posting_vs_insert_commit <posting time / floor time> ratio
+//   screen_posting_vs_journal_insert_commit <posting time / journal row time> ratio
 //   bulk_1000_entries_ms <milliseconds> ms                    1 000 engine entries and a log line
 //   bulk_1000_entries_commits <commits> commits               in one transaction, the work announced
 //   bulk_1000_entries_unannounced_commits <commits> commits   the same without announcing it
 //
-// The times are the medians of rounds that take turns (floor, posting, ids), so a change of the
+// The times are the medians of rounds that take turns (floors, posting, ids), so a change of the
 // machine's load moves them alike.
 
 #include "Ambiente.h"
@@ -85,8 +87,10 @@ void povoa(qm::Connection& c)
         for (int p = 1; p <= kProdutos; ++p) {
             c.execute(QStringLiteral("INSERT INTO produtos (id_produto, codigo, descricao, unidade, quantidade, "
                                      "custo_medio, consumivel, aplicacao, validade, ativo_inativo) VALUES (:id, "
-                                     "LPAD(:id, 15, ' '), 'PRODUTO ' || :id, 'UN', 0, 0, 'S', 'N', 'N', 'A')"),
-                      {{QStringLiteral("id"), p}});
+                                     ":codigo, :descricao, 'UN', 0, 0, 'S', 'N', 'N', 'A')"),
+                      {{QStringLiteral("id"), p},
+                       {QStringLiteral("codigo"), FormataCodigoProduto(QString::number(p))},
+                       {QStringLiteral("descricao"), QStringLiteral("PRODUTO %1").arg(p)}});
             c.execute(QStringLiteral("INSERT INTO estoques_produtos (id_estoque_produto, id_estoque, id_produto, "
                                      "quantidade, custo_medio, estoque_minimo, estoque_maximo, localizacao) VALUES "
                                      "(:id, 1, :id, 0, 0, 0, 0, '')"),
@@ -109,6 +113,21 @@ struct Medidor {
         qm::Query q(t, QStringLiteral("INSERT INTO bench_linhas (id, texto) VALUES (:id, :texto)"));
         q.bind(QStringLiteral("id"), ++proximaLinha);
         q.bind(QStringLiteral("texto"), QStringLiteral("linha de teste"));
+        q.exec();
+        t.commit();
+    }
+
+    // The journal row a posting writes, inserted and committed alone.
+    void insercaoDiario()
+    {
+        qm::Transaction t(c);
+        qm::Query q(t, QStringLiteral(
+            "INSERT INTO movimentacoes_estoques (id_movimentacao_estoque, operacao, data, valor, quantidade, "
+            "id_estoque, id_produto, documento, devolucao_emprestimo, transferencia, modulo) VALUES (:id, 'EE', "
+            ":data, 1, 1, 1, :produto, 'PISO', 'N', 'N', 'ENT')"));
+        q.bind(QStringLiteral("id"), 1000000000 + ++proximaLinha);
+        q.bind(QStringLiteral("data"), QDate(2024, 6, 3));
+        q.bind(QStringLiteral("produto"), 1 + proximaLinha % kProdutos);
         q.exec();
         t.commit();
     }
@@ -177,15 +196,17 @@ int main(int argc, char** argv)
         // the size a busy workstation reaches.
         for (int i = 0; i < 200; ++i) {
             m.insercaoNua();
+            m.insercaoDiario();
             m.postagemDeTela();
             GeraNovoId(c, QStringLiteral("id_bench"));
         }
 
-        std::vector<double> piso, postagens, ids, custoPostagem, custoId;
+        std::vector<double> piso, pisoDiario, postagens, ids, custoPostagem, custoPostagemDiario, custoId;
         quint64 commitsPostagens = 0, commitsIds = 0;
         qint64 quantasPostagens = 0, quantosIds = 0;
         for (int r = 0; r < kRodadas; ++r) {
             piso.push_back(taxa([&] { m.insercaoNua(); }));
+            pisoDiario.push_back(taxa([&] { m.insercaoDiario(); }));
             quint64 antes = c.commits();
             postagens.push_back(taxa([&] {
                 m.postagemDeTela();
@@ -199,15 +220,18 @@ int main(int argc, char** argv)
             }));
             commitsIds += c.commits() - antes;
             custoPostagem.push_back(piso.back() / postagens.back());
+            custoPostagemDiario.push_back(pisoDiario.back() / postagens.back());
             custoId.push_back(ids.back() / piso.back());
         }
         imprime("insert_commit_embedded", mediana(piso), "rows/s");
+        imprime("insert_journal_commit_embedded", mediana(pisoDiario), "rows/s");
         imprime("gera_novo_id_embedded", mediana(ids), "ids/s");
         imprime("gera_novo_id_commits_per_id", double(commitsIds) / double(quantosIds), "commits");
         imprime("gera_novo_id_vs_insert_commit", mediana(custoId), "ratio");
         imprime("screen_posting_embedded", mediana(postagens), "ops/s");
         imprime("screen_posting_commits", double(commitsPostagens) / double(quantasPostagens), "commits");
         imprime("screen_posting_vs_insert_commit", mediana(custoPostagem), "ratio");
+        imprime("screen_posting_vs_journal_insert_commit", mediana(custoPostagemDiario), "ratio");
 
         // Bulk work, three times each way; the time is the median.
         std::vector<double> tempos;
