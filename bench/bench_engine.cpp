@@ -10,6 +10,8 @@
 //   engine_<embedded|server>_journal<rows>_mixed <movements per second> ops/s
 //   engine_<embedded|server>_journal<rows>_entry_cost_vs_commit <entry time / bare commit time> ratio
 //   engine_<embedded|server>_journal<rows>_exit_cost_vs_commit <exit time / bare commit time> ratio
+//   engine_<embedded|server>_journal<rows>_commits_per_entry <commits per entry> commits
+//   engine_<embedded|server>_journal<rows>_commits_per_exit <commits per exit> commits
 //   engine_<embedded|server>_entries_journal1000000_vs_journal0 <rate with 1 000 000 rows / with none> ratio
 //   engine_journal_generation <rows per second> rows/s
 
@@ -188,14 +190,29 @@ struct Medidor {
 
 struct Figuras {
     std::vector<double> piso, entradas, saidas, mistas, custoEntrada, custoSaida;
+    // Commits (Connection::commits) and operations, over every round.
+    quint64 commitsEntradas = 0, quantasEntradas = 0, commitsSaidas = 0, quantasSaidas = 0;
 };
+
+// Calls `passo` as taxa() does, adding its calls and the commits they made to the totals.
+template <typename Passo>
+double taxaContada(qm::Connection& c, quint64& commits, quint64& vezes, Passo passo)
+{
+    const quint64 antes = c.commits();
+    const double resultado = taxa([&] {
+        passo();
+        ++vezes;
+    });
+    commits += c.commits() - antes;
+    return resultado;
+}
 
 // One round of the four figures of one database.
 void rodada(Medidor& m, Figuras& f)
 {
     f.piso.push_back(taxa([&] { m.insercaoNua(); }));
-    f.entradas.push_back(taxa([&] { m.entrada(); }));
-    f.saidas.push_back(taxa([&] { m.saida(); }));
+    f.entradas.push_back(taxaContada(m.c, f.commitsEntradas, f.quantasEntradas, [&] { m.entrada(); }));
+    f.saidas.push_back(taxaContada(m.c, f.commitsSaidas, f.quantasSaidas, [&] { m.saida(); }));
     f.mistas.push_back(taxa([&] {
         if (m.ate(2) == 0)
             m.entrada();
@@ -240,6 +257,10 @@ void mede(qm::Connection& vazio, qm::Connection& cheio, const QString& modo)
         imprime(prefixo + QStringLiteral("_mixed"), mediana(f.mistas), "ops/s");
         imprime(prefixo + QStringLiteral("_entry_cost_vs_commit"), mediana(f.custoEntrada), "ratio");
         imprime(prefixo + QStringLiteral("_exit_cost_vs_commit"), mediana(f.custoSaida), "ratio");
+        imprime(prefixo + QStringLiteral("_commits_per_entry"), double(f.commitsEntradas) / double(f.quantasEntradas),
+                "commits");
+        imprime(prefixo + QStringLiteral("_commits_per_exit"), double(f.commitsSaidas) / double(f.quantasSaidas),
+                "commits");
     }
     imprime(QStringLiteral("engine_%1_entries_journal1000000_vs_journal0").arg(modo), mediana(crescimento), "ratio");
 }

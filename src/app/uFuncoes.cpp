@@ -4,11 +4,17 @@
 #include "DataModuleFuncoes.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -88,17 +94,58 @@ std::optional<int> casasDecimais(const QString& coluna)
 
 const QString kFalhaNovoId = QStringLiteral("Não foi possível gerar o novo ID para o campo: ");
 
-} // namespace
+// ---------------------------------------------------------------------------------------------
+// Identifier blocks
 
-int GeraNovoId(const QString& campo)
+constexpr qint64 kMaiorBloco = 64;
+constexpr qint64 kMaiorIdentificador = std::numeric_limits<int>::max();
+
+// The identifiers one attachment has reserved of one counter and not handed out yet.
+struct Bloco {
+    qint64 proximo = 1;    // the next to hand out
+    qint64 ultimo = 0;     // the last reserved; used up when proximo > ultimo
+    qint64 tamanho = 0;    // size of the last ordinary reservation (0: none yet)
+    qint64 previstos = 0;  // identifiers the open BlocoIdentificadores still announce
+};
+
+struct ReservasDaConexao {
+    quint64 anexo = 0;  // the attachment the blocks were reserved on
+    QHash<QString, Bloco> blocos;
+};
+
+// Per connection object; each connection is used by one thread at a time, so only finding the
+// entry needs the lock (the map's nodes never move). The entry is kept for the connection's
+// attachment only: when the serial differs (reconnected, opened on another database, or another
+// connection object at the same address) the blocks are dropped unused.
+std::mutex reservasMutex;
+std::unordered_map<const qm::Connection*, ReservasDaConexao> reservas;
+
+QHash<QString, Bloco>& blocosDe(const qm::Connection& connection)
 {
-    return GeraNovoId(dmConexao()->SQLCHA, campo);
+    std::lock_guard<std::mutex> lock(reservasMutex);
+    ReservasDaConexao& r = reservas[&connection];
+    if (r.anexo != connection.attachmentSerial()) {
+        r.anexo = connection.attachmentSerial();
+        r.blocos.clear();
+    }
+    return r.blocos;
 }
 
-int GeraNovoId(qm::Connection& connection, const QString& campo)
+// How many identifiers the next reservation of `bloco` takes: what the open announcements still
+// expect, else the ordinary size, which doubles with each ordinary reservation up to kMaiorBloco.
+qint64 proximoTamanho(Bloco& bloco)
 {
-    const QString nome = campo.toUpper().trimmed();
+    const qint64 ordinario = bloco.tamanho == 0 ? 1 : std::min(2 * bloco.tamanho, kMaiorBloco);
+    if (bloco.previstos > ordinario)
+        return bloco.previstos;
+    bloco.tamanho = ordinario;
+    return ordinario;
+}
 
+// Moves the counter `nome` on by `quantidade` in a short transaction of its own and returns the
+// range reserved: [first, last]. The block is cut short at the greatest integer.
+std::pair<qint64, qint64> reservaNoBanco(qm::Connection& connection, const QString& nome, qint64 quantidade)
+{
     // Two workstations asking for a counter that has no row yet both find nothing and both
     // insert; the key of controle lets one insert through and fails the other, which then
     // tries once more and finds the row. Every other failure is final.
@@ -114,9 +161,9 @@ int GeraNovoId(qm::Connection& connection, const QString& campo)
             const qint64 ultimo = existe ? toInteger(leitura.value(0)) : 0;
             leitura.close();
 
-            if (ultimo >= std::numeric_limits<int>::max())
+            if (ultimo >= kMaiorIdentificador)
                 throw qm::DbError(QStringLiteral("O contador chegou ao maior valor possível."));
-            const int resultado = int(ultimo + 1);
+            const qint64 fim = std::min(ultimo + quantidade, kMaiorIdentificador);
 
             // The row decides between INSERT and UPDATE, so a counter row kept at 0 is updated
             // rather than inserted a second time.
@@ -125,11 +172,11 @@ int GeraNovoId(qm::Connection& connection, const QString& campo)
                               existe ? QStringLiteral("UPDATE controle SET valor = :valor WHERE campo = :campo")
                                      : QStringLiteral("INSERT INTO controle (campo, valor) VALUES (:campo, :valor)"));
             escrita.bind(QStringLiteral("campo"), nome);
-            escrita.bind(QStringLiteral("valor"), resultado);
+            escrita.bind(QStringLiteral("valor"), int(fim));
             escrita.exec();
 
             transaction.commit();
-            return resultado;
+            return {ultimo + 1, fim};
         } catch (const qm::DbError& e) {
             if (criandoContador && tentativa == 0)
                 continue;
@@ -139,6 +186,58 @@ int GeraNovoId(qm::Connection& connection, const QString& campo)
             throw qm::DbError(kFalhaNovoId + nome + QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
         }
     }
+}
+
+QString nomeDoContador(const QString& campo) { return campo.toUpper().trimmed(); }
+
+} // namespace
+
+int GeraNovoId(const QString& campo)
+{
+    return GeraNovoId(dmConexao()->SQLCHA, campo);
+}
+
+int GeraNovoId(qm::Connection& connection, const QString& campo)
+{
+    const QString nome = nomeDoContador(campo);
+    if (!connection.isOpen())  // no block is served without the database that holds it
+        reservaNoBanco(connection, nome, 1);  // fails with the generator's message
+
+    Bloco& bloco = blocosDe(connection)[nome];
+    if (bloco.proximo > bloco.ultimo) {
+        const qint64 quantidade = proximoTamanho(bloco);
+        std::tie(bloco.proximo, bloco.ultimo) = reservaNoBanco(connection, nome, quantidade);
+    }
+    if (bloco.previstos > 0)
+        --bloco.previstos;
+    return int(bloco.proximo++);
+}
+
+BlocoIdentificadores::BlocoIdentificadores(const QString& contador, qint64 quantidade)
+    : BlocoIdentificadores(dmConexao()->SQLCHA, contador, quantidade)
+{
+}
+
+BlocoIdentificadores::BlocoIdentificadores(qm::Connection& connection, const QString& contador, qint64 quantidade)
+    : connection_(connection)
+    , anexo_(connection.attachmentSerial())
+    , contador_(nomeDoContador(contador))
+{
+    Bloco& bloco = blocosDe(connection_)[contador_];
+    previstosAntes_ = bloco.previstos;
+    // No counter holds more than the integers; the sum stays far from overflowing.
+    bloco.previstos = std::min(bloco.previstos + std::clamp<qint64>(quantidade, 0, kMaiorIdentificador),
+                               kMaiorIdentificador);
+}
+
+BlocoIdentificadores::~BlocoIdentificadores()
+{
+    // What this announcement expected and was not drawn is withdrawn; an enclosing one keeps
+    // what it still expects. After a reconnect the announcement went with the old blocks.
+    if (connection_.attachmentSerial() != anexo_)
+        return;
+    Bloco& bloco = blocosDe(connection_)[contador_];
+    bloco.previstos = std::min(bloco.previstos, previstosAntes_);
 }
 
 bool CodigoExiste(const QString& tabela, int codigo, const QString& campoChave, int valorChave)

@@ -9,15 +9,56 @@
 #include <QString>
 
 // The next identifier of the counter `campo` (table controle; the name is folded to upper case
-// and trimmed, so "id_lote" and " ID_LOTE " are one counter). Runs and commits in a transaction
-// of its own, independent of any transaction the caller has open, so a later rollback of the
-// caller does not give the identifier back. A second workstation asking for the same counter
-// waits on the counter's row until this one commits.
+// and trimmed, so "id_lote" and " ID_LOTE " are one counter).
+//
+// Identifiers are reserved in blocks: when the block this attachment holds of the counter is used
+// up, one short transaction of its own (independent of any transaction the caller has open, so a
+// later rollback of the caller gives nothing back) locks the counter's row, moves it on by the
+// size of the next block and commits; the calls that follow are served from the block without
+// touching the database. The counter therefore always stands at or above every identifier handed
+// out, workstations and processes never receive the same one, and those of one attachment only
+// grow; what is left of a block when the program ends or reconnects is never used (gaps are
+// normal). Blocks belong to one attachment of one connection: a reconnect, or the connection
+// opened on another database, starts afresh.
+//
+// Block sizes: 1, then doubling up to 64 while the counter keeps being used, so a workstation
+// that posts a few rows wastes a few numbers and a busy one commits once per 64 rows of a kind;
+// inside a BlocoIdentificadores the block is as large as the rest of the work announced.
+//
 // Throws qm::DbError "Não foi possível gerar o novo ID para o campo: <NOME>", followed on the
 // next line by the database's message, after rolling its transaction back.
 int GeraNovoId(const QString& campo);
 // The same on a connection of the caller's choice (the program uses the shared one).
 int GeraNovoId(qm::Connection& connection, const QString& campo);
+
+// Announces bulk work: while this object lives, about `quantidade` more identifiers of `contador`
+// will be drawn on `connection`, and the block reserved when the current one runs out covers all
+// of them that are still to come, so the whole work costs one or two reservations instead of one
+// per 64 rows. Work that draws several counters in bulk opens one per counter. Reserves nothing
+// by itself (work refused before its first row costs nothing); nested announcements add up.
+//
+// For the bulk operations: delivering a requisition (one per item: "id_movimentacao_estoque", and
+// "id_mov_nao_consumivel" for loans), receiving an order ("id_movimentacao_estoque", "id_lote"),
+// importing an NF-e (products, order items, lots), closing a stock-take. Open it before the loop,
+// inside or outside the screen's transaction alike:
+//
+//     BlocoIdentificadores movimentos(conexao, QStringLiteral("id_movimentacao_estoque"), itens.size());
+//     for (const auto& item : itens)
+//         engine.Saida(voDe(item), conexao);
+class BlocoIdentificadores {
+public:
+    BlocoIdentificadores(const QString& contador, qint64 quantidade);  // on the shared connection
+    BlocoIdentificadores(qm::Connection& connection, const QString& contador, qint64 quantidade);
+    ~BlocoIdentificadores();
+    BlocoIdentificadores(const BlocoIdentificadores&) = delete;
+    BlocoIdentificadores& operator=(const BlocoIdentificadores&) = delete;
+
+private:
+    qm::Connection& connection_;
+    quint64 anexo_;
+    QString contador_;
+    qint64 previstosAntes_;
+};
 
 // Whether another row of `tabela` has the numeric `codigo`: the row whose `campoChave` equals
 // `valorChave` is left out (a new row passes 0). Code 0 is never taken.

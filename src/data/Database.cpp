@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <atomic>
 #include <cstring>
 
 using namespace Firebird;
@@ -229,6 +230,7 @@ void Transaction::commit()
     Status st;
     guarded([&] { handle_->commit(&st); });
     handle_ = nullptr;
+    ++connection_.commits_;
 }
 
 void Transaction::rollback()
@@ -324,7 +326,8 @@ void Connection::attach(const ConnectionParams& params, bool create)
         throw toDbError(e);
     }
     params_ = params;
-    ++attachmentSerial_;
+    static std::atomic<quint64> ultimoSerial{0};
+    attachmentSerial_ = ++ultimoSerial;
 }
 
 void Connection::open(const ConnectionParams& params) { attach(params, false); }

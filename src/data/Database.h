@@ -136,8 +136,14 @@ public:
     // Changes whenever prepared statements are freed (cache cleared, connection closed), so a
     // query can tell that the statement it used is gone.
     quint64 generation() const { return generation_; }
-    // Changes whenever the connection is opened anew.
+    // Changes whenever the connection is opened anew. Unique in the process: no two attachments,
+    // of this connection or of any other, ever carry the same serial, so what is kept for one
+    // attachment (reserved identifiers) can never be taken for another database's.
     quint64 attachmentSerial() const { return attachmentSerial_; }
+    // Transactions committed on this connection so far (the screen's, the short ones statements
+    // open for themselves, the identifier generator's). Each commit is one flush of the database
+    // file, the cost that dominates every write, so the benchmarks count them.
+    quint64 commits() const { return commits_; }
 
 private:
     void attach(const ConnectionParams& params, bool create);
@@ -146,9 +152,12 @@ private:
     Firebird::IAttachment* attachment_ = nullptr;
     std::unique_ptr<Transaction> current_;
     std::vector<std::unique_ptr<Prepared>> statements_;
-    QMultiHash<QString, Prepared*> cache_;
+    QMultiHash<QString, Prepared*> cache_;  // several copies when cursors overlap
     quint64 generation_ = 0;
-    quint64 attachmentSerial_ = 0;  // several copies when cursors overlap
+    quint64 attachmentSerial_ = 0;
+    quint64 commits_ = 0;
+
+    friend class Transaction;  // counts its commits
 };
 
 // One statement with ":name" parameters bound by name.

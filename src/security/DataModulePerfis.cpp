@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace {
 
 const QString kDescricaoVazia = QStringLiteral("O campo da descrição do perfil precisa ser preenchido.");
@@ -143,7 +145,9 @@ bool TdmPerfis::DescricaoExiste(int IdPerfil, const QString& Descricao)
 void TdmPerfis::GeraPermissoes(int IdPerfil, qm::Connection& conexao)
 {
     TransacaoSeNecessaria transacao(conexao);
-    for (const ItemCatalogoPermissoes& item : CatalogoPermissoes())
+    const auto& catalogo = CatalogoPermissoes();
+    BlocoIdentificadores ids(conexao, QStringLiteral("ID_PERMISSAO_PERFIL"), qint64(catalogo.size()));
+    for (const ItemCatalogoPermissoes& item : catalogo)
         InsertPermissaoPerfil(IdPerfil, QString::fromUtf8(item.codigo), QString::fromUtf8(item.modulo), conexao);
     transacao.commit();
 }
@@ -174,16 +178,15 @@ int TdmPerfis::CompletaPermissoes(int IdPerfil, qm::Connection& conexao)
         while (q.next())
             existentes.insert(q.value(0).toString());
     }
-    int incluidas = 0;
-    for (const ItemCatalogoPermissoes& item : CatalogoPermissoes()) {
-        const QString codigo = QString::fromUtf8(item.codigo);
-        if (existentes.contains(codigo))
-            continue;
-        InsertPermissaoPerfil(IdPerfil, codigo, QString::fromUtf8(item.modulo), conexao);
-        ++incluidas;
-    }
+    std::vector<const ItemCatalogoPermissoes*> faltam;
+    for (const ItemCatalogoPermissoes& item : CatalogoPermissoes())
+        if (!existentes.contains(QString::fromUtf8(item.codigo)))
+            faltam.push_back(&item);
+    BlocoIdentificadores ids(conexao, QStringLiteral("ID_PERMISSAO_PERFIL"), qint64(faltam.size()));
+    for (const ItemCatalogoPermissoes* item : faltam)
+        InsertPermissaoPerfil(IdPerfil, QString::fromUtf8(item->codigo), QString::fromUtf8(item->modulo), conexao);
     transacao.commit();
-    return incluidas;
+    return int(faltam.size());
 }
 
 TdmPerfis* dmPerfis()

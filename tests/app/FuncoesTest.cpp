@@ -17,11 +17,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -456,6 +460,137 @@ TEST_F(FuncoesDb, FailureWithoutTheCounterTable)
     db.connection().execute("DROP TABLE controle");
     expectFailureFor("id_produto", "ID_PRODUTO");
     EXPECT_TRUE(presenter.isEmpty());
+}
+
+// Screen postings, each drawing one identifier of two counters in a committed transaction: once
+// the blocks have grown, a posting costs hardly more than its own commit.
+TEST_F(FuncoesDb, ScreenPostingsRarelyCommitForTheirIdentifiers)
+{
+    qm::Connection& conn = db.connection();
+    int movimento = 0, linhaLog = 0;
+    auto posta = [&] {
+        conn.startTransaction();
+        movimento = GeraNovoId("id_movimentacao_estoque");
+        linhaLog = GeraNovoId("id_log");
+        conn.execute("INSERT INTO locais (id_local, nome) VALUES (:id, 'X')", {{"id", movimento}});
+        conn.commit();
+    };
+    for (int i = 0; i < 200; ++i)
+        posta();
+    const quint64 antes = conn.commits();
+    constexpr int kPostagens = 640;
+    for (int i = 0; i < kPostagens; ++i)
+        posta();
+    EXPECT_LE(double(conn.commits() - antes) / kPostagens, 1.1);
+
+    EXPECT_EQ(movimento, 200 + kPostagens) << "one workstation's identifiers follow each other";
+    EXPECT_EQ(linhaLog, 200 + kPostagens);
+    EXPECT_GE(valorDoContador("ID_MOVIMENTACAO_ESTOQUE").toInt(), movimento);
+    EXPECT_GE(valorDoContador("ID_LOG").toInt(), linhaLog);
+}
+
+// A workstation that draws a few identifiers and ends leaves at most as many unused as it drew.
+TEST_F(FuncoesDb, AQuietWorkstationWastesFewIdentifiers)
+{
+    int campo = 0;
+    for (int quantos : {1, 2, 3, 10, 100, 1000}) {
+        SCOPED_TRACE(quantos);
+        const QString nome = QStringLiteral("ID_QUIETO%1").arg(++campo);
+        for (int i = 1; i <= quantos; ++i)
+            ASSERT_EQ(GeraNovoId(nome), i);
+        const int contador = valorDoContador(nome).toInt();
+        EXPECT_GE(contador, quantos);
+        EXPECT_LE(contador - quantos, std::min(quantos, 63));
+    }
+}
+
+// Bulk work that announces how many identifiers it will draw reserves them at once: the
+// identifiers the workstation still held first, then one block for exactly the rest.
+TEST_F(FuncoesDb, AnnouncedBulkWorkReservesItsIdentifiersAtOnce)
+{
+    qm::Connection& conn = db.connection();
+    for (int i = 1; i <= 5; ++i)  // blocks of 1, 2 and 4: 6 and 7 are still held
+        ASSERT_EQ(GeraNovoId("id_movimentacao_estoque"), i);
+
+    const quint64 antes = conn.commits();
+    conn.startTransaction();
+    std::vector<int> ids;
+    {
+        BlocoIdentificadores bloco(conn, " id_movimentacao_estoque ", 1000);
+        for (int i = 0; i < 1000; ++i)
+            ids.push_back(GeraNovoId(conn, "ID_MOVIMENTACAO_ESTOQUE"));
+    }
+    conn.commit();
+    EXPECT_EQ(conn.commits() - antes, 2u) << "one reservation and the work's own commit";
+    EXPECT_EQ(ids.front(), 6);
+    EXPECT_EQ(ids.back(), 1005);
+    EXPECT_EQ(valorDoContador("ID_MOVIMENTACAO_ESTOQUE").toInt(), 1005) << "nothing reserved beyond the work";
+
+    // Afterwards the ordinary blocks take over again.
+    EXPECT_EQ(GeraNovoId("id_movimentacao_estoque"), 1006);
+    EXPECT_LE(valorDoContador("ID_MOVIMENTACAO_ESTOQUE").toInt(), 1006 + 64);
+}
+
+// Work that draws fewer identifiers than it announced leaves the rest to the calls that follow,
+// and announcements inside others add up.
+TEST_F(FuncoesDb, UnusedPartOfAnAnnouncementServesLaterCalls)
+{
+    qm::Connection& conn = db.connection();
+    {
+        BlocoIdentificadores fora(conn, "id_lote", 100);
+        {
+            BlocoIdentificadores dentro(conn, "id_lote", 50);
+            EXPECT_EQ(GeraNovoId(conn, "id_lote"), 1);
+        }
+        EXPECT_EQ(valorDoContador("ID_LOTE").toInt(), 150);
+        for (int i = 2; i <= 10; ++i)
+            ASSERT_EQ(GeraNovoId(conn, "id_lote"), i);
+    }
+    const quint64 antes = conn.commits();
+    for (int i = 11; i <= 150; ++i)
+        ASSERT_EQ(GeraNovoId(conn, "id_lote"), i);
+    EXPECT_EQ(conn.commits(), antes) << "served from what was reserved";
+    EXPECT_EQ(GeraNovoId(conn, "id_lote"), 151);
+}
+
+// Reserved identifiers belong to one attachment: a connection opened again (the watchdog's
+// reconnect, a restored file, a test's next database) never serves what it held before, even
+// when it is another connection object in the same memory.
+TEST_F(FuncoesDb, ReservedIdentifiersNeverOutliveTheirAttachment)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString outroBanco = pasta.path() + "/qm.fdb";
+    ASSERT_TRUE(QFile::copy(db.path(), outroBanco));
+
+    std::optional<qm::Connection> conn;
+    conn.emplace();
+    conn->open({db.path()});
+    EXPECT_EQ(GeraNovoId(*conn, "id_teste"), 1);
+    EXPECT_EQ(GeraNovoId(*conn, "id_teste"), 2);  // 3 is held
+    conn.reset();
+
+    conn.emplace();
+    conn->open({outroBanco});
+    EXPECT_EQ(GeraNovoId(*conn, "id_teste"), 1) << "the other database's counter is its own";
+    conn->close();
+
+    conn->open({db.path()});
+    EXPECT_EQ(GeraNovoId(*conn, "id_teste"), 4) << "what was held before the reconnect is given up";
+    EXPECT_EQ(valorDoContador("ID_TESTE").toInt(), 4);
+}
+
+// A block is cut short at the greatest integer; past it the generator fails as before.
+TEST_F(FuncoesDb, BlocksStopAtTheGreatestIdentifier)
+{
+    constexpr int kMaior = std::numeric_limits<int>::max();
+    db.connection().execute("INSERT INTO controle (campo, valor) VALUES ('ID_QUASE', :valor)", {{"valor", kMaior - 5}});
+    // Blocks of 1 and 2, then one of 4 cut to the 2 that are left.
+    for (int esperado : {kMaior - 4, kMaior - 3, kMaior - 2, kMaior - 1, kMaior})
+        ASSERT_EQ(GeraNovoId("id_quase"), esperado);
+    EXPECT_EQ(valorDoContador("ID_QUASE").toInt(), kMaior);
+    expectFailureFor("id_quase", "ID_QUASE");
+    EXPECT_EQ(valorDoContador("ID_QUASE").toInt(), kMaior);
 }
 
 class CodigosDb : public FuncoesDb {
