@@ -1,7 +1,7 @@
 // GeraNovoId from several workstations at once: each attachment stands for one workstation, and
 // on a real Firebird server each process.
 
-#include "../movements/ServidorFirebird.h"
+#include "ServidorFirebird.h"
 #include "DataModuleConexao.h"
 #include "TestDatabase.h"
 #include "uFuncoes.h"
