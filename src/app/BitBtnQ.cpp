@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 using namespace qm::controles;
 
@@ -48,4 +49,16 @@ void TBitBtnQ::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+void TBitBtnQ::mousePressEvent(QMouseEvent* event)
+{
+    // A press of the mouse gives the button the focus before it gets here, unless the field being
+    // left refused what it holds and took the focus back: the click then does nothing (no
+    // recording, no search over a field still to be corrected).
+    if (event->spontaneous() && (focusPolicy() & Qt::ClickFocus) && window()->focusWidget() != this) {
+        event->ignore();
+        return;
+    }
+    QPushButton::mousePressEvent(event);
 }

@@ -1,6 +1,28 @@
 #include "DialogoQ.h"
 
+#include <QLayout>
 #include <QShowEvent>
+
+namespace {
+
+// The widgets of `layout` in the order it places them; a widget with a layout of its own (a
+// group, a code field with its buttons) gives its own widgets.
+void widgetsDoLayout(const QLayout* layout, QList<QWidget*>& widgets)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            if (w->layout())
+                widgetsDoLayout(w->layout(), widgets);
+            else
+                widgets << w;
+        } else if (const QLayout* filho = item->layout()) {
+            widgetsDoLayout(filho, widgets);
+        }
+    }
+}
+
+} // namespace
 
 DialogoQ::DialogoQ(QWidget* parent) : QDialog(parent)
 {
@@ -16,3 +38,30 @@ void DialogoQ::showEvent(QShowEvent* event)
 }
 
 void DialogoQ::reject() {}
+
+bool DialogoQ::SaiDoCampo()
+{
+    QWidget* foco = focusWidget();
+    if (!foco)
+        return true;
+    foco->clearFocus();
+    return focusWidget() == nullptr;
+}
+
+void DialogoQ::OrdemTabDoLayout()
+{
+    if (!layout())
+        return;
+    QList<QWidget*> widgets;
+    widgetsDoLayout(layout(), widgets);
+    QWidget* anterior = nullptr;
+    for (QWidget* w : widgets) {
+        // Qt leaves a widget that takes no focus out of the order; one that is read-only now
+        // and editable later (made so by the screen) keeps its place.
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (anterior)
+            QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+}

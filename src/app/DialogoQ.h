@@ -18,6 +18,14 @@ public:
     virtual void FormShow() {}
 
 protected:
+    // Leaves the field that has the cursor, so its own checks run before a recording that did
+    // not take the focus (a shortcut, a program's click); false when the field or a check of
+    // the screen refused what it holds and took the cursor back: nothing is recorded then.
+    bool SaiDoCampo();
+    // Tab goes through the fields in the order the layout shows them: rows from the top, each
+    // from the left.
+    void OrdemTabDoLayout();
+
     void showEvent(QShowEvent* event) override;
     void reject() override;
 };

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QValidator>
 
@@ -35,6 +37,17 @@ void pintaFundo(QWidget* widget, QPalette::ColorRole role, const QColor& cor)
 bool focoApenasSuspenso(const QFocusEvent* event)
 {
     return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+
+bool fechaTela(const QWidget* widget)
+{
+    return widget && widget->objectName() == QLatin1String("btnFechar");
+}
+
+bool focoVaiFecharATela(const QFocusEvent* event)
+{
+    // While a focus-out is delivered the application already names the widget getting the focus.
+    return event->reason() == Qt::MouseFocusReason && fechaTela(QApplication::focusWidget());
 }
 
 } // namespace qm::controles
@@ -111,9 +124,21 @@ public:
             }
         }
         // Only a change that makes the text longer is held to the limit: a longer text the
-        // program wrote (a formatted number) may still be shortened.
-        if (input.size() > edit_->maxLength_ && input.size() > edit_->comprimentoAnterior_)
-            return Invalid;
+        // program wrote (a formatted number) may still be shortened. Typing beyond it is
+        // refused; a paste or a drop keeps its first characters, up to the limit.
+        const QString& anterior = edit_->textoAnterior_;
+        const qsizetype limite = std::max<qsizetype>(edit_->maxLength_, anterior.size());
+        if (input.size() > limite) {
+            if (!edit_->colando_)
+                return Invalid;
+            const qsizetype excesso = input.size() - limite;
+            const qsizetype fim = std::clamp<qsizetype>(pos, excesso, input.size());
+            input.remove(fim - excesso, excesso);
+            pos = int(fim - excesso);
+            // Nothing of the change is left: refused, which keeps the undo steps as they were.
+            if (input == anterior)
+                return Invalid;
+        }
         return Acceptable;
     }
 
@@ -127,8 +152,7 @@ TEditQ::TEditQ(QWidget* parent) : QLineEdit(parent)
     resize(width(), kAltura);
     pintaFundo(this, QPalette::Base, corJanela());
     setValidator(new EditQValidator(this));
-    connect(this, &QLineEdit::textChanged, this,
-            [this](const QString& texto) { comprimentoAnterior_ = texto.size(); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& texto) { textoAnterior_ = texto; });
 }
 
 QSize TEditQ::sizeHint() const
@@ -178,6 +202,11 @@ QString TEditQ::mensagemDataInvalida()
     return QStringLiteral("Data inválida, digite uma data válida no formato: dd/mm/aaaa");
 }
 
+QString TEditQ::mensagemForaDoLimite()
+{
+    return QStringLiteral("Valor fora do limite");
+}
+
 QString TEditQ::formataNumero(qm::Decimal valor, int casas, bool moeda, bool porcentagem)
 {
     casas = std::clamp(casas, 0, 4);
@@ -192,6 +221,11 @@ QString TEditQ::formataNumero(qm::Decimal valor, int casas, bool moeda, bool por
 }
 
 std::optional<qm::Decimal> TEditQ::converteNumero(const QString& texto, int casas)
+{
+    return leNumero(texto, casas).valor;
+}
+
+TEditQ::NumeroLido TEditQ::leNumero(const QString& texto, int casas)
 {
     casas = std::clamp(casas, 0, 4);
     const QString t = texto.trimmed();
@@ -210,19 +244,20 @@ std::optional<qm::Decimal> TEditQ::converteNumero(const QString& texto, int casa
         else if (c == QLatin1Char(',') && !virgula)
             virgula = true;
         else
-            return std::nullopt;
+            return {};
     }
     if (inteira.isEmpty() && fracao.isEmpty())
-        return std::nullopt;
+        return {};
 
     // Whole units beyond this do not fit a Decimal; refusing early also keeps the sums below in
     // 128 bits.
     constexpr __int128 kMaiorInteiro = std::numeric_limits<int64_t>::max() / qm::Decimal::kFactor;
+    const NumeroLido foraDoLimite{.foraDoLimite = true};
     __int128 n = 0;
     for (const QChar c : inteira) {
         n = n * 10 + (c.unicode() - '0');
         if (n > kMaiorInteiro)
-            return std::nullopt;
+            return foraDoLimite;
     }
     for (int k = 0; k < casas; ++k)
         n = n * 10 + (k < fracao.size() ? fracao.at(k).unicode() - '0' : 0);
@@ -230,8 +265,8 @@ std::optional<qm::Decimal> TEditQ::converteNumero(const QString& texto, int casa
         n += 1;
     n *= kPotencias[qm::Decimal::kScale - casas];
     if (n > std::numeric_limits<int64_t>::max())
-        return std::nullopt;
-    return qm::Decimal::fromRaw(int64_t(negativo ? -n : n));
+        return foraDoLimite;
+    return {.valor = qm::Decimal::fromRaw(int64_t(negativo ? -n : n))};
 }
 
 QDate TEditQ::textoParaData(const QString& texto)
@@ -295,21 +330,38 @@ bool TEditQ::saida()
 {
     pintaFundo(this, QPalette::Base, corJanela());
     if (isNumeric()) {
-        if (const auto numero = converteNumero(text(), casaDecimal_)) {
-            setText(formataNumero(*numero, casaDecimal_, moeda_, porcentagem_));
+        const NumeroLido numero = leNumero(text(), casaDecimal_);
+        if (numero.valor) {
+            setText(formataNumero(*numero.valor, casaDecimal_, moeda_, porcentagem_));
             return true;
+        }
+        if (numero.foraDoLimite) {
+            // A number too large to keep: said so, and left as typed for the user to correct
+            // (a zero in its place would be taken for what he meant).
+            mostraDepois(mensagemForaDoLimite());
+            return false;
         }
         setText(zeroDoCampo(casaDecimal_, moeda_, porcentagem_));
         return false;
     }
     if (data_ && (dataRequerida_ || !text().isEmpty()) && !textoParaData(text()).isValid()) {
-        setText(QDate::currentDate().toString(kFormatoData));
-        // Shown once the focus is settled back here: a box opened in the middle of a focus
-        // change would let the widget that was getting the focus take part in it.
-        QTimer::singleShot(0, this, [] { MensagemInformacao(mensagemDataInvalida()); });
+        // A required date falls back on today; one that may stay empty is emptied, so a date
+        // nobody typed never reaches a record.
+        if (dataRequerida_)
+            setText(QDate::currentDate().toString(kFormatoData));
+        else
+            clear();
+        mostraDepois(mensagemDataInvalida());
         return false;
     }
     return true;
+}
+
+void TEditQ::mostraDepois(const QString& mensagem)
+{
+    // Shown once the focus is settled back here: a box opened in the middle of a focus change
+    // would let the widget that was getting the focus take part in it.
+    QTimer::singleShot(0, this, [mensagem] { MensagemInformacao(mensagem); });
 }
 
 void TEditQ::retomaFoco()
@@ -323,13 +375,46 @@ void TEditQ::retomaFoco()
 void TEditQ::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (dentro_) {
+    if (dentro_ && focoApenasSuspenso(event)) {
         // Back from a message box or another window: the field never lost the focus.
         return;
     }
+    // (A field whose window was closed while it had the focus was never left: entering it again
+    // by Tab or click is a new entry.)
     dentro_ = true;
+    // The click that brings the focus goes on to place the cursor, which would undo the
+    // selection made on entry.
+    selecionaNoClique_ = event->reason() == Qt::MouseFocusReason;
     entrada();
     emit entered();
+}
+
+void TEditQ::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (selecionaNoClique_) {
+        selecionaNoClique_ = false;
+        selectAll();
+    }
+}
+
+void TEditQ::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection.
+    const QScopedValueRollback<bool> colando(colando_, true);
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEditQ::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QScopedValueRollback<bool> colando(colando_, true);
+    QLineEdit::contextMenuEvent(event);
+}
+
+void TEditQ::dropEvent(QDropEvent* event)
+{
+    const QScopedValueRollback<bool> colando(colando_, true);
+    QLineEdit::dropEvent(event);
 }
 
 void TEditQ::focusOutEvent(QFocusEvent* event)
@@ -340,6 +425,12 @@ void TEditQ::focusOutEvent(QFocusEvent* event)
     if (!dentro_ || focoApenasSuspenso(event))
         return;
     dentro_ = false;
+    selecionaNoClique_ = false;
+    if (focoVaiFecharATela(event)) {
+        // What the field holds no longer matters, and a refusal would keep the screen open.
+        pintaFundo(this, QPalette::Base, corJanela());
+        return;
+    }
     if (saida())
         emit exited();
     else
@@ -400,6 +491,11 @@ bool TEditQ::trataTeclaData(QKeyEvent* event)
 
 void TEditQ::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {
+        const QScopedValueRollback<bool> colando(colando_, true);
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     if (isNumeric()) {
         if (filtraTeclaNumerica(event))
             return;

@@ -15,6 +15,9 @@
 
 class QFocusEvent;
 class QKeyEvent;
+class QContextMenuEvent;
+class QDropEvent;
+class QMouseEvent;
 
 namespace qm::controles {
 
@@ -31,6 +34,13 @@ void pintaFundo(QWidget* widget, QPalette::ColorRole role, const QColor& cor);
 // Whether a focus-out only means that the window lost activation (a message box, another
 // program) or a popup opened: the control keeps the focus of its window and nothing is left.
 bool focoApenasSuspenso(const QFocusEvent* event);
+
+// Whether `widget` is the button that closes its screen (every screen names it "btnFechar").
+bool fechaTela(const QWidget* widget);
+// Whether a focus-out comes from a click on the button that closes the screen. Closing never
+// runs the check of the field being left: a refusal would take the focus back and the click,
+// and the screen could not be closed while the field held something it refuses.
+bool focoVaiFecharATela(const QFocusEvent* event);
 
 // Height every control is created with.
 inline constexpr int kAltura = 25;
@@ -66,6 +76,8 @@ public:
     void setPorcentagem(bool porcentagem) { porcentagem_ = porcentagem; }
     bool Data() const { return data_; }
     void setData(bool data) { data_ = data; }
+    // A required date field that is left without a valid date gets today's date; one that is not
+    // required may stay empty, and is emptied when what it holds is no date.
     bool DataRequerida() const { return dataRequerida_; }
     void setDataRequerida(bool requerida) { dataRequerida_ = requerida; }
 
@@ -73,8 +85,9 @@ public:
     bool upperCase() const { return upperCase_; }
     void setUpperCase(bool upper) { upperCase_ = upper; }
 
-    // The most characters the user may type or paste. Unlike QLineEdit's own limit it never cuts
-    // a text the program writes: "123.456" stays whole in a six-digit numeric field.
+    // The most characters the user may type or paste (a longer paste keeps its first
+    // characters). Unlike QLineEdit's own limit it never cuts a text the program writes:
+    // "123.456" stays whole in a six-digit numeric field.
     int maxLength() const { return maxLength_; }
     void setMaxLength(int length);
 
@@ -102,6 +115,8 @@ public:
     static QDate textoParaData(const QString& texto);
 
     static QString mensagemDataInvalida();
+    // Said when a number is too large for the system to keep.
+    static QString mensagemForaDoLimite();
 
 signals:
     // The field got the focus and prepared itself (colour, clean text, selection).
@@ -117,9 +132,22 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class EditQValidator;
+
+    // A typed number: its value, or why there is none (unreadable, or beyond what a Decimal holds).
+    struct NumeroLido {
+        std::optional<qm::Decimal> valor;
+        bool foraDoLimite = false;
+    };
+    static NumeroLido leNumero(const QString& texto, int casas);
+    // Shows an information message once the focus has settled.
+    void mostraDepois(const QString& mensagem);
 
     void entrada();
     // False when the text could not be accepted and the field must keep the focus.
@@ -140,8 +168,12 @@ private:
     // The field holds the focus of its window: entered and not yet left. Window activation
     // changes do not count as entering or leaving.
     bool dentro_ = false;
-    // Length of the text before the change the validator is looking at.
-    qsizetype comprimentoAnterior_ = 0;
+    // The focus came with a mouse press that has yet to reach the field.
+    bool selecionaNoClique_ = false;
+    // The text before the change the validator is looking at.
+    QString textoAnterior_;
+    // A paste or a drop is being made (keys, context menu, middle button, mouse).
+    bool colando_ = false;
 };
 
 // A new field named `nome` taking at most `tamanho` characters.

@@ -55,7 +55,7 @@ public:
         box.exec();
     }
 
-    QMessageBox::StandardButton confirm(const QString& text) override
+    QMessageBox::StandardButton confirm(const QString& text, QMessageBox::StandardButton defaultButton) override
     {
         QMessageBox box;
         box.setIcon(QMessageBox::Question);
@@ -64,7 +64,7 @@ public:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(kBotaoSim);
         box.button(QMessageBox::No)->setText(kBotaoNao);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultButton == QMessageBox::No ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         box.exec();
         // Closing the box any other way than "Sim" counts as "Não".
@@ -108,10 +108,10 @@ void MensagemAviso(const QString& texto)
     messagePresenter()->show(MessageKind::Aviso, texto);
 }
 
-QMessageBox::StandardButton MensagemConfirmacao(const QString& texto)
+QMessageBox::StandardButton MensagemConfirmacao(const QString& texto, QMessageBox::StandardButton padrao)
 {
-    return messagePresenter()->confirm(texto) == QMessageBox::Yes ? QMessageBox::Yes
-                                                                  : QMessageBox::No;
+    return messagePresenter()->confirm(texto, padrao) == QMessageBox::Yes ? QMessageBox::Yes
+                                                                          : QMessageBox::No;
 }
 
 void TraduzDialogos()

@@ -18,8 +18,9 @@ public:
     virtual ~MessagePresenter() = default;
     // Shows an information, error or warning box with an OK button and returns once it is closed.
     virtual void show(MessageKind kind, const QString& text) = 0;
-    // Asks a yes/no question; answers QMessageBox::Yes or QMessageBox::No.
-    virtual QMessageBox::StandardButton confirm(const QString& text) = 0;
+    // Asks a yes/no question whose `defaultButton` (Yes or No) is what Enter presses; answers
+    // QMessageBox::Yes or QMessageBox::No.
+    virtual QMessageBox::StandardButton confirm(const QString& text, QMessageBox::StandardButton defaultButton) = 0;
 };
 
 // Puts `presenter` in charge of every box (not owned); nullptr restores the program's own.
@@ -29,7 +30,10 @@ MessagePresenter* messagePresenter();
 void MensagemInformacao(const QString& texto);
 void MensagemErro(const QString& texto);
 void MensagemAviso(const QString& texto);
-QMessageBox::StandardButton MensagemConfirmacao(const QString& texto);
+// "Sim" is the default button unless `padrao` says QMessageBox::No (a question whose "Sim" does
+// something unusual).
+QMessageBox::StandardButton MensagemConfirmacao(const QString& texto,
+                                                QMessageBox::StandardButton padrao = QMessageBox::Yes);
 
 // Portuguese for the dialogs: Qt's own translation of its dialogs and standard buttons ("Sim",
 // "Não", ...) when installed, and the Brazilian locale (decimal separator ",", dates dd/MM/yyyy)

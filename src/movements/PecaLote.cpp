@@ -15,6 +15,8 @@ TPecaLote::TPecaLote(QWidget* tela, bool validadeEditavel) : QObject(tela)
     cbLote->setMinimumWidth(150);
     edValidade = NovoEditQ(tela, QStringLiteral("edValidade"), 10);
     edValidade->setData(true);
+    // The chosen lot's validity, or nothing: never a date of its own.
+    edValidade->setDataRequerida(false);
     if (!validadeEditavel)
         SomenteLeitura(edValidade);
     edQuantidadeLote = NovoEditQ(tela, QStringLiteral("edQuantidadeLote"), 18);

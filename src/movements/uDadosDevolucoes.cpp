@@ -13,6 +13,7 @@
 #include "RotinasCadastro.h"
 #include "uFuncoes.h"
 #include "uManutDevolucoes.h"
+#include "uMovimentacaoEstoque.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -190,8 +191,8 @@ void TfDadosDevolucoes::edQuantidadeADevolverExit()
 void TfDadosDevolucoes::btnGravarClick()
 {
     // The field being left runs its own handling first.
-    if (QWidget* foco = focusWidget())
-        foco->clearFocus();
+    if (!SaiDoCampo())
+        return;
     if (edDataDevolucao->text().trimmed().isEmpty() || !edDataDevolucao->date().isValid()) {
         MensagemInformacao(QStringLiteral("A data da devolução precisa ser preenchida, preencha a data e tente "
                                           "novamente."));
@@ -207,6 +208,10 @@ void TfDadosDevolucoes::btnGravarClick()
     }
     // Only a warning: the engine decides how much the loan still takes back.
     ConfereQuantidade();
+    if (!TfMovimentacaoEstoque::ConfirmaQuantidade(quantidade)) {
+        edQuantidadeADevolver->setFocus();
+        return;
+    }
 
     const auto erro = qm::cadastros::GravaNaTransacao([&] {
         dmMovimentacoesEstoques()->Devolucao(idMovNaoConsumivel_, quantidade, edDataDevolucao->date());

@@ -55,6 +55,7 @@ TfEntradaEstoque::TfEntradaEstoque(QWidget* parent)
     edValidade = new TEditQ(this);
     edValidade->setObjectName(QStringLiteral("edValidade"));
     edValidade->setData(true);
+    edValidade->setDataRequerida(false);  // asked by Gravar, and only of a new lot
     lbValidade = Campo(linhaLote, QStringLiteral("Validade"), edValidade, QStringLiteral("lbValidade"));
     linhaLote->addStretch(1);
     FinalizaTela();

@@ -105,9 +105,11 @@ TfMovimentacaoEstoque::TfMovimentacaoEstoque(const Configuracao& configuracao, Q
     connect(edCodigoBarras, &TEditQ::entered, this, [this] { AuxCodigoProduto = edCodigoBarras->text(); });
     connect(edCodigo, &TEditQ::exited, this, &TfMovimentacaoEstoque::edCodigoExit);
     connect(edCodigoBarras, &TEditQ::exited, this, &TfMovimentacaoEstoque::edCodigoBarrasExit);
-    connect(edQuantidade, &TEditQ::exited, this, &TfMovimentacaoEstoque::CalculaTotal);
     connect(edQuantidade, &TEditQ::exited, this, &TfMovimentacaoEstoque::edQuantidadeExit);
-    connect(edValorUnitario, &TEditQ::exited, this, &TfMovimentacaoEstoque::CalculaTotal);
+    connect(edValorUnitario, &TEditQ::exited, this, [this] {
+        if (!CalculaTotal())
+            edValorUnitario->setFocus();
+    });
     connect(btnBProduto, &QAbstractButton::clicked, this, &TfMovimentacaoEstoque::btnBProdutoClick);
 
     // The product list's pick lands in the code field; leaving the field looks it up.
@@ -158,21 +160,29 @@ void TfMovimentacaoEstoque::FinalizaTela()
     raiz_->addLayout(botoes);
     connect(btnGravar, &QAbstractButton::clicked, this, &TfMovimentacaoEstoque::btnGravarClick);
     connect(btnFechar, &QAbstractButton::clicked, this, &TfMovimentacaoEstoque::btnFecharClick);
+    OrdemTabDoLayout();
 }
 
 TPecaLote* TfMovimentacaoEstoque::NovaPecaLote(bool validadeEditavel, int posicao)
 {
     auto* peca = new TPecaLote(this, validadeEditavel);
     auto* linha = new QHBoxLayout;
-    peca->Rotulos(Campo(linha, QStringLiteral("Lote"), peca->cbLote, QStringLiteral("lbLote")),
-                  Campo(linha, QStringLiteral("Validade"), peca->edValidade, QStringLiteral("lbValidade")),
-                  Campo(linha, QStringLiteral("Quant.no Lote"), peca->edQuantidadeLote, QStringLiteral("lbQuantidadeLote")));
+    // One statement each: the order of a call's arguments is not the order they are placed in.
+    TLabelQ* lote = Campo(linha, QStringLiteral("Lote"), peca->cbLote, QStringLiteral("lbLote"));
+    TLabelQ* validade = Campo(linha, QStringLiteral("Validade"), peca->edValidade, QStringLiteral("lbValidade"));
+    TLabelQ* quantidade =
+        Campo(linha, QStringLiteral("Quant.no Lote"), peca->edQuantidadeLote, QStringLiteral("lbQuantidadeLote"));
+    peca->Rotulos(lote, validade, quantidade);
     linhaValores_->insertLayout(posicao, linha);
     return peca;
 }
 
 void TfMovimentacaoEstoque::edQuantidadeExit()
 {
+    if (!CalculaTotal()) {
+        edQuantidade->setFocus();
+        return;
+    }
     const Decimal quantidade = TextoParaValor(edQuantidade->text());
     if (quantidadeAvisada_ && *quantidadeAvisada_ == quantidade)
         return;
@@ -337,26 +347,49 @@ void TfMovimentacaoEstoque::cbEstoqueExit()
     if (IdEstoque() == estoqueAoEntrar_)
         return;
     estoqueAoEntrar_ = IdEstoque();
-    if (edCodigo->text().trimmed().isEmpty())
-        return;
-    std::optional<TProdutoEstoque> produto;
-    try {
-        produto = ProdutoDoCodigo();
-    } catch (const std::exception& e) {
-        MensagemErro(qm::cadastros::MensagemDe(e));
-        return;
+    if (!edCodigo->text().trimmed().isEmpty()) {
+        std::optional<TProdutoEstoque> produto;
+        try {
+            produto = ProdutoDoCodigo();
+        } catch (const std::exception& e) {
+            MensagemErro(qm::cadastros::MensagemDe(e));
+            return;
+        }
+        quantidadeAvisada_.reset();
+        // No message when the product has no row in the new stock: Gravar says so.
+        edQuantidadeAtual->setValor(produto ? produto->Quantidade : Decimal());
+        EstoqueMudou(produto);
     }
-    quantidadeAvisada_.reset();
-    // No message when the product has no row in the new stock: Gravar says so.
-    edQuantidadeAtual->setValor(produto ? produto->Quantidade : Decimal());
-    EstoqueMudou(produto);
+    ConfereEstoque();
 }
 
-void TfMovimentacaoEstoque::CalculaTotal()
+bool TfMovimentacaoEstoque::CalculaTotal()
 {
-    const Decimal total = (TextoParaValor(edValorUnitario->text()) * TextoParaValor(edQuantidade->text()))
-                              .rounded(ambiente().AMB_CasasDecimaisVALOR);
-    edValorTotal->setValor(total);
+    try {
+        const Decimal total = (TextoParaValor(edValorUnitario->text()) * TextoParaValor(edQuantidade->text()))
+                                  .rounded(ambiente().AMB_CasasDecimaisVALOR);
+        edValorTotal->setValor(total);
+        return true;
+    } catch (const std::overflow_error&) {
+        // A total no movement can hold: no total shown, and the quantity or the value is to be
+        // corrected before anything is posted.
+        edValorTotal->setValor(Decimal());
+        MensagemInformacao(TEditQ::mensagemForaDoLimite());
+        return false;
+    }
+}
+
+bool TfMovimentacaoEstoque::ConfirmaQuantidade(Decimal quantidade)
+{
+    // A scanner reading into the quantity field types a product's code there, which would post
+    // millions of units: a whole quantity whose digits make a valid EAN-8 or EAN-13 code is taken
+    // only when the user says so.
+    if (quantidade.rounded(0) != quantidade || !CodigoBarrasValido(QString::number(quantidade.toInt64())))
+        return true;
+    return MensagemConfirmacao(QStringLiteral("A quantidade digitada parece um código de barras. Deseja mesmo gravar "
+                                              "essa quantidade?"),
+                               QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void TfMovimentacaoEstoque::btnBProdutoClick()
@@ -371,10 +404,18 @@ void TfMovimentacaoEstoque::btnGravarClick()
 {
     // A field being left runs its own handling first (the scanner's Alt+G comes with the cursor
     // still in the quantity).
-    if (QWidget* foco = focusWidget())
-        foco->clearFocus();
+    if (!SaiDoCampo())
+        return;
+    if (!CalculaTotal()) {
+        edQuantidade->setFocus();
+        return;
+    }
     if (!Valida())
         return;
+    if (!ConfirmaQuantidade(TextoParaValor(edQuantidade->text()))) {
+        edQuantidade->setFocus();
+        return;
+    }
 
     const auto erro = qm::cadastros::GravaNaTransacao([&] {
         Posta();
@@ -396,7 +437,8 @@ bool TfMovimentacaoEstoque::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn && watched == cbEstoque) {
         estoqueAoEntrar_ = IdEstoque();
     } else if (event->type() == QEvent::FocusOut && watched == cbEstoque) {
-        if (!qm::controles::focoApenasSuspenso(static_cast<QFocusEvent*>(event)))
+        const auto* foco = static_cast<QFocusEvent*>(event);
+        if (!qm::controles::focoApenasSuspenso(foco) && !qm::controles::focoVaiFecharATela(foco))
             cbEstoqueExit();
     } else if (event->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(event)->key();

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 class QBoxLayout;
 class TPecaLote;
@@ -80,7 +81,9 @@ public:
     void edCodigoExit();
     void edCodigoBarrasExit();
     void cbEstoqueExit();
-    void CalculaTotal();
+    // Shows unit value x quantity; a total beyond what the system holds is said ("Valor fora do
+    // limite") and answers false.
+    bool CalculaTotal();
     void btnBProdutoClick();
     void btnNProdutoClick();
     void btnGravarClick();
@@ -88,6 +91,11 @@ public:
 
     // The chosen stock's key; 0 when none.
     int IdEstoque() const;
+
+    // Whether `quantidade` may be posted: one that looks like a barcode (a scanner read into the
+    // quantity field) is asked about first, "Não" being the default. Every screen that takes a
+    // quantity to post asks it before writing.
+    static bool ConfirmaQuantidade(qm::Decimal quantidade);
 
 protected:
     const Configuracao& Cfg() const { return cfg_; }
@@ -97,7 +105,8 @@ protected:
     TLabelQ* Campo(QHBoxLayout* linha, const QString& caption, QWidget* widget, const QString& nomeLabel = {});
     // The row of the values, for a screen that puts fields before them (the exit's lot).
     QHBoxLayout* LinhaValores() const { return linhaValores_; }
-    // Ends the construction: the buttons, after every field of the screen.
+    // Ends the construction: the buttons, after every field of the screen; Tab then follows the
+    // fields as they are laid out.
     void FinalizaTela();
     // The lot piece of a screen that takes goods from a lot, placed in the row of the values at
     // `posicao` (before the quantities it limits), hidden until a lot-controlled product is found.
@@ -121,6 +130,9 @@ protected:
     virtual void MostraProduto(const TProdutoEstoque& produto, bool mudou) = 0;
     // After the chosen stock changed with a product shown (current quantity already refreshed).
     virtual void EstoqueMudou(const std::optional<TProdutoEstoque>& /*produto*/) {}
+    // After the chosen stock changed, with or without a product: the screen's own checks against
+    // the new stock (the exit's requester).
+    virtual void ConfereEstoque() {}
     // Empties the screen's own fields.
     virtual void LimpaCamposProprios() {}
     // Leaving the quantity: a warning of the screen's own (a quantity above what the stock or the

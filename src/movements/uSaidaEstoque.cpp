@@ -65,8 +65,6 @@ TfSaidaEstoque::TfSaidaEstoque(const Opcoes& opcoes, QWidget* parent)
     cbLote = Lote->cbLote;
     edValidade = Lote->edValidade;
     edQuantidadeLote = Lote->edQuantidadeLote;
-    setTabOrder(edCodigoBarras, cbLote);
-    setTabOrder(cbLote, edQuantidade);
 
     Requisitante = new TCampoCodigoCadastro({.nomeCodigo = QStringLiteral("edCodigoRequisitante"),
                                              .nomeNome = QStringLiteral("edNomeRequisitante"),
@@ -102,6 +100,7 @@ TfSaidaEstoque::TfSaidaEstoque(const Opcoes& opcoes, QWidget* parent)
         edDataDevolucao = new TEditQ(this);
         edDataDevolucao->setObjectName(QStringLiteral("edDataDevolucao"));
         edDataDevolucao->setData(true);
+        edDataDevolucao->setDataRequerida(false);  // asked by Gravar, and only of a loan
         lbDataDevolucao = Campo(linhaProduto, QStringLiteral("Data Prevista para Devolução"), edDataDevolucao,
                                 QStringLiteral("lbDataDevolucao"));
     }
@@ -228,6 +227,10 @@ void TfSaidaEstoque::EstoqueMudou(const std::optional<TProdutoEstoque>& produto)
     CalculaTotal();
     if (Lote->Visivel())
         Lote->Carrega(produto ? produto->IdProduto : 0, IdEstoque());
+}
+
+void TfSaidaEstoque::ConfereEstoque()
+{
     if (!semRequisitante()) {
         try {
             const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(CodigoRequisitante());

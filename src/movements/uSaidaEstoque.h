@@ -75,6 +75,8 @@ protected:
     QString RecusaProduto(const TProdutoEstoque& produto) const override;
     void MostraProduto(const TProdutoEstoque& produto, bool mudou) override;
     void EstoqueMudou(const std::optional<TProdutoEstoque>& produto) override;
+    // The requester given may have to leave: he must be allowed in the new stock.
+    void ConfereEstoque() override;
     void LimpaCamposProprios() override;
     bool Valida() override;
     void Posta() override;

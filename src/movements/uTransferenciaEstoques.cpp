@@ -41,9 +41,6 @@ TfTransferenciaEstoques::TfTransferenciaEstoques(QWidget* parent)
     cbLote = Lote->cbLote;
     edValidade = Lote->edValidade;
     edQuantidadeLote = Lote->edQuantidadeLote;
-    setTabOrder(edCodigoBarras, cbLote);
-    setTabOrder(cbLote, edValidade);
-    setTabOrder(edValidade, edQuantidade);
 
     cbEstoqueDestino = new TComboBoxQ(this);
     cbEstoqueDestino->setObjectName(QStringLiteral("cbEstoqueDestino"));
@@ -52,6 +49,7 @@ TfTransferenciaEstoques::TfTransferenciaEstoques(QWidget* parent)
     Campo(destino, QStringLiteral("Estoque Destino"), cbEstoqueDestino, QStringLiteral("lbEstoqueDestino"));
     destino->addStretch(1);
     FinalizaTela();
+    // The destination comes last, after the buttons.
     setTabOrder(btnFechar, cbEstoqueDestino);
 
     // Only F5 is offered in the product fields here.

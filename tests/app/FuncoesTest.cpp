@@ -336,6 +336,22 @@ TEST(Mensagens, ProgramConfirmationAsksSimOrNao)
     }
 }
 
+TEST(Mensagens, EnterAnswersTheConfirmationsDefault)
+{
+    setMessagePresenter(nullptr);
+    auto enter = [](QMessageBox* box) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(box, &key);
+    };
+    for (const QMessageBox::StandardButton padrao : {QMessageBox::Yes, QMessageBox::No}) {
+        SCOPED_TRACE(padrao == QMessageBox::Yes ? "Sim" : "Não");
+        QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        const SeenBox box = watchBox([&] { answer = MensagemConfirmacao("Deseja continuar?", padrao); }, enter);
+        ASSERT_TRUE(box.seen);
+        EXPECT_EQ(answer, padrao);
+    }
+}
+
 TEST(TraduzDialogos, SetsBrazilianNumbersDatesAndQtTranslation)
 {
     const QLocale previous;

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTest>
 #include <QVBoxLayout>
 
 using qm::Decimal;
@@ -297,7 +298,6 @@ TEST_F(ControlesTest, NumeroIlegivelViraZeroEOFocoVoltaAoCampo)
         {{.numero = true, .casas = 4}, "", "0,0000", "0,0000"},
         {{.porcentagem = true, .casas = 0}, "", "0", "0%"},
         {{.porcentagem = true, .casas = 3}, "", "0,000", "0,000%"},
-        {{.numero = true, .casas = 0}, "9999999999999999", "0", "0"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.digitado.toStdString());
@@ -316,6 +316,75 @@ TEST_F(ControlesTest, NumeroIlegivelViraZeroEOFocoVoltaAoCampo)
         EXPECT_EQ(campo->text(), caso.segundaSaida);
     }
     EXPECT_TRUE(mensagens.isEmpty());
+}
+
+TEST_F(ControlesTest, NumeroAlemDoLimiteEAvisadoEFicaParaCorrecao)
+{
+    struct Caso {
+        Modo modo;
+        QString digitado;
+        QString corrigido;
+        QString aoSair;
+    };
+    const Caso casos[] = {
+        {{.numero = true, .casas = 0}, "9999999999999999", "12", "12"},
+        {{.numero = true, .casas = 3}, "99999999999999999", "5", "5,000"},
+        {{.moeda = true, .casas = 2}, "922337203685478", "350", "R$ 350,00"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.digitado.toStdString());
+        mensagens.clear();
+        configura(campo, caso.modo);
+        campo->clear();
+        Contador saidas(campo, &TEditQ::exited);
+        digitaESai(caso.digitado);
+        EXPECT_EQ(mensagens.texts(MessageKind::Informacao), QStringList{"Valor fora do limite"});
+        EXPECT_TRUE(campo->hasFocus());
+        EXPECT_EQ(campo->text(), caso.digitado);  // nothing typed is lost
+        EXPECT_EQ(campo->selectedText(), caso.digitado);
+        EXPECT_EQ(saidas.vezes, 0);
+
+        digita(campo, caso.corrigido);
+        sai();
+        EXPECT_TRUE(vizinho->hasFocus());
+        EXPECT_EQ(campo->text(), caso.aoSair);
+        EXPECT_EQ(saidas.vezes, 1);
+        EXPECT_EQ(mensagens.count(), 1);
+    }
+}
+
+TEST_F(ControlesTest, CliqueQueEntraNoCampoSelecionaTudo)
+{
+    struct Caso {
+        Modo modo;
+        QString escrito;
+        QString digitado;
+        QString aoSair;
+    };
+    const Caso casos[] = {
+        {{.moeda = true, .casas = 2}, "R$ 0,00", "350", "R$ 350,00"},
+        {{.numero = true, .casas = 2}, "0,00", "5", "5,00"},
+        {{.upper = true}, "ABC", "x", "X"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.escrito.toStdString());
+        configura(campo, caso.modo);
+        campo->setText(caso.escrito);
+        ASSERT_TRUE(vizinho->hasFocus());
+        QTest::mouseClick(campo, Qt::LeftButton, {}, campo->rect().center());
+        ASSERT_TRUE(campo->hasFocus());
+        EXPECT_EQ(campo->selectedText(), campo->text());
+        digita(campo, caso.digitado);
+        sai();
+        EXPECT_EQ(campo->text(), caso.aoSair);
+    }
+
+    // Once in the field, a click places the cursor as usual.
+    configura(campo, {});
+    campo->setText("ABCDEF");
+    QTest::mouseClick(campo, Qt::LeftButton, {}, campo->rect().center());
+    QTest::mouseClick(campo, Qt::LeftButton, {}, campo->rect().center());
+    EXPECT_FALSE(campo->hasSelectedText());
 }
 
 TEST_F(ControlesTest, SaidaSoEAnunciadaQuandoOFocoRealmenteSai)
@@ -410,18 +479,20 @@ TEST_F(ControlesTest, TeclaComDataValidaCompletaSegueNormal)
     EXPECT_TRUE(mensagens.isEmpty());
 }
 
-TEST_F(ControlesTest, SairComDataInvalidaEscreveHojeEMantemOFoco)
+TEST_F(ControlesTest, SairComDataInvalidaAvisaEMantemOFoco)
 {
+    // A required date falls back on today; one that may stay empty is emptied.
     struct Caso {
         const char* nome;
         bool requerida;
         QString digitado;
+        QString aoVoltar;
     };
     const Caso casos[] = {
-        {"31 de fevereiro", true, "31022016"},
-        {"31 de fevereiro, não requerida", false, "31022016"},
-        {"vazia e requerida", true, ""},
-        {"incompleta", false, "120"},
+        {"31 de fevereiro", true, "31022016", hoje()},
+        {"31 de fevereiro, não requerida", false, "31022016", ""},
+        {"vazia e requerida", true, "", hoje()},
+        {"incompleta", false, "120", ""},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -431,10 +502,11 @@ TEST_F(ControlesTest, SairComDataInvalidaEscreveHojeEMantemOFoco)
         campo->clear();
         digitaESai(caso.digitado);
         EXPECT_EQ(mensagens.texts(MessageKind::Informacao), QStringList{kDataInvalida});
-        EXPECT_EQ(campo->text(), hoje());
+        EXPECT_EQ(campo->text(), caso.aoVoltar);
         EXPECT_TRUE(campo->hasFocus());
         sai();
         EXPECT_TRUE(vizinho->hasFocus());
+        EXPECT_EQ(mensagens.count(), 1);
     }
 }
 
@@ -581,6 +653,33 @@ TEST_F(ControlesTest, TamanhoMaximoLimitaDigitacaoEColagem)
     tecla(campo, Qt::Key_Backspace);
     digita(campo, "z");
     EXPECT_EQ(campo->text(), "azcde");
+}
+
+TEST_F(ControlesTest, ColagemAlemDoLimiteFicaComOsPrimeirosCaracteres)
+{
+    struct Caso {
+        const char* nome;
+        Modo modo;
+        QString escrito;
+        QString colado;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"campo vazio", {}, "", "abcdefgh", "abcde"},
+        {"sobre o texto selecionado na entrada", {.upper = true}, "XY", "abcdefgh", "ABCDE"},
+        {"número", {.numero = true, .casas = 0}, "0", "1234567", "12345"},
+    };
+    campo->setMaxLength(5);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        configura(campo, caso.modo);
+        campo->setText(caso.escrito);
+        entra(campo);
+        QApplication::clipboard()->setText(caso.colado);
+        QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(campo->text(), caso.esperado);
+        sai();
+    }
 }
 
 TEST_F(ControlesTest, TamanhoMaximoNaoCortaONumeroFormatado)
@@ -754,6 +853,45 @@ TEST(Botao, EnterNoCampoNaoApertaBotaoEEnterNoBotaoAperta)
     botao->setFocus(Qt::TabFocusReason);
     tecla(botao, Qt::Key_Return);
     EXPECT_EQ(cliques.vezes, 1);
+}
+
+TEST_F(ControlesTest, CliqueEmFecharNaoPassaPelaVerificacaoDoCampo)
+{
+    // The field holds what it refuses; only the screen's "Fechar" takes the click without it.
+    auto* fechar = adiciona(new TBitBtnQ(QStringLiteral("Fechar")));
+    fechar->setObjectName(QStringLiteral("btnFechar"));
+    auto* gravar = adiciona(new TBitBtnQ(QStringLiteral("Gravar")));
+    gravar->setObjectName(QStringLiteral("btnGravar"));
+    QCoreApplication::processEvents();  // the buttons show up
+    struct Caso {
+        TBitBtnQ* botao;
+        bool verifica;
+    };
+    const Caso casos[] = {{fechar, false}, {gravar, true}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.botao->objectName().toStdString());
+        mensagens.clear();
+        configura(campo, {.data = true});
+        campo->clear();
+        Contador saidas(campo, &TEditQ::exited);
+        Contador cliques(caso.botao, &QPushButton::clicked);
+        entra(campo);
+        digita(campo, "31022016");
+        QTest::mouseClick(caso.botao, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (caso.verifica) {
+            // The refusal keeps the cursor, and the click that would have taken it away does nothing.
+            EXPECT_EQ(mensagens.texts(), QStringList{kDataInvalida});
+            EXPECT_TRUE(campo->hasFocus());
+            EXPECT_EQ(cliques.vezes, 0);
+        } else {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+            EXPECT_TRUE(caso.botao->hasFocus());
+            EXPECT_EQ(cliques.vezes, 1);
+        }
+        EXPECT_EQ(saidas.vezes, 0);
+        sai();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

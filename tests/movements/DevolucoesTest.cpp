@@ -13,6 +13,7 @@
 #include "uDadosDevolucoes.h"
 #include "uManutDevolucoes.h"
 
+#include <QMessageBox>
 #include <QTest>
 
 using qm::Decimal;
@@ -337,6 +338,83 @@ TEST_F(DevolucoesTest, FilterFieldsRefuseWhatCannotBeReturned)
         c.campo->clear();
         f->btnFiltrar->setFocus();
     }
+}
+
+TEST_F(DevolucoesTest, FecharClosesWhateverTheFieldsHold)
+{
+    cad.produto(4, dec("5"));  // consumable
+    cad.estoqueProduto(1, 4, dec("5"));
+    cad.produto(2, dec("5"), {}, "N", "N", "A", "N");
+    cad.estoqueProduto(1, 2, dec("5"));
+    empresta(1, 2, "1", "D1", QDate(2026, 1, 5));
+    TfManutDevolucoes* f = abreLista();
+
+    AoAbrir<TfDadosDevolucoes> dialogo([&](TfDadosDevolucoes* d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        digita(d->edDataDevolucao, QStringLiteral("31022026"));
+        clica(d->btnFechar);
+        EXPECT_FALSE(d->isVisible());
+    });
+    f->btnDevolver->click();
+    ASSERT_TRUE(dialogo.abriu());
+    EXPECT_FALSE(dialogo.ficouAberta());
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+
+    QApplication::setActiveWindow(f);  // back from the dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    digita(f->edCodigo, "4");
+    tab();
+    EXPECT_EQ(mensagens.texts(), QStringList{"O produto escolhido é um produto consumível, somente produtos não "
+                                             "consumíveis podem ser devolvidos através desse módulo."});
+    ASSERT_EQ(QApplication::focusWidget(), f->edCodigo);
+    mensagens.clear();
+    clica(f->btnFechar);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+}
+
+TEST_F(DevolucoesTest, TabGoesThroughTheFieldsInTheirOrder)
+{
+    cad.produto(2, dec("5"), {}, "N", "N", "A", "N");
+    cad.estoqueProduto(1, 2, dec("5"));
+    empresta(1, 2, "1", "D1", QDate(2026, 1, 5));
+    TfManutDevolucoes* f = abreLista();
+    const QStringList filtro{"cbEstoque", "edCodigoRequisitante", "btnBRequisitante", "edCodigo",
+                             "edCodigoBarras", "btnBProduto", "btnFiltrar", "dbgDevolucoes",
+                             "btnDevolver", "btnFechar"};
+    EXPECT_EQ(ordemTab(f->cbEstoque, int(filtro.size()) - 1), filtro);
+
+    AoAbrir<TfDadosDevolucoes> dialogo([&](TfDadosDevolucoes* d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        const QStringList ordem{"edQuantidadeADevolver", "edDataDevolucao", "btnGravar", "btnFechar"};
+        EXPECT_EQ(ordemTab(d->edQuantidadeADevolver, int(ordem.size()) - 1), ordem);
+    });
+    f->btnDevolver->click();
+    ASSERT_TRUE(dialogo.abriu());
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+}
+
+TEST_F(DevolucoesTest, QuantityThatLooksLikeABarcodeAsksBeforeReturning)
+{
+    cad.produto(2, dec("96385074"), {}, "N", "N", "A", "N");
+    cad.estoqueProduto(1, 2, dec("96385074"));
+    empresta(1, 2, "96385074", "D1", QDate(2026, 1, 5));  // an EAN-8 code as the quantity lent
+    const QString antes = estadoDoEstoque(db.connection());
+    TfManutDevolucoes* f = abreLista();
+    AoAbrir<TfDadosDevolucoes> dialogo([&](TfDadosDevolucoes* d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        clica(d->btnGravar);
+        EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("A quantidade digitada parece um código de barras. "
+                                                                "Deseja mesmo gravar essa quantidade?")});
+        EXPECT_TRUE(d->isVisible());  // "Não", the box's default
+        EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+        mensagens.answer(QMessageBox::Yes);
+        clica(d->btnGravar);
+        EXPECT_FALSE(d->isVisible());
+    });
+    f->btnDevolver->click();
+    ASSERT_TRUE(dialogo.abriu());
+    EXPECT_TRUE(documentosListados().isEmpty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "LabelQ.h"
 #include "uSaidaDefinitivaEstoque.h"
 
+#include <QMessageBox>
 #include <QTest>
 
 using qm::Decimal;
@@ -226,6 +227,45 @@ TEST_F(SaidaDefinitivaTest, RefusalsWriteNothingAndKeepWhatWasTyped)
     }
     EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
     EXPECT_TRUE(logs().isEmpty());
+}
+
+TEST_F(SaidaDefinitivaTest, TabGoesThroughTheFieldsInTheirOrder)
+{
+    cad.produto(5, dec("7"), {}, "S", "S", "A", "N");
+    cad.estoqueProduto(1, 5, dec("7"));
+    cad.lote(1002, 1, 5, "B2", QDate(2027, 2, 2), dec("7"));
+    cad.aplicacao(1);
+    TfSaidaDefinitivaEstoque* f = abre();
+    digita(f->edCodigo, "5");
+    tab();
+    ASSERT_FALSE(f->cbLote->isHidden());
+    ASSERT_FALSE(f->cbAplicacao->isHidden());
+    const QStringList ordem{"cbEstoque",       "edCodigo",        "edCodigoBarras",   "btnBProduto",
+                            "cbLote",          "edQuantidade",    "edValorUnitario",  "edData",
+                            "edDocumento",     "edCodigoRequisitante", "btnBRequisitante", "btnNRequisitante",
+                            "cbAplicacao",     "btnNAplicacao",   "btnGravar",        "btnFechar"};
+    EXPECT_EQ(ordemTab(f->cbEstoque, int(ordem.size()) - 1), ordem);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+}
+
+TEST_F(SaidaDefinitivaTest, QuantityThatLooksLikeABarcodeAsksBeforePosting)
+{
+    cad.produto(6, dec("7891000100103"), {}, "N", "N", "A", "N");
+    cad.estoqueProduto(1, 6, dec("7891000100103"));
+    const QString antes = estadoDoEstoque(db.connection());
+    TfSaidaDefinitivaEstoque* f = abre();
+    digita(f->edCodigo, "6");
+    tab();
+    digita(f->edQuantidade, "7891000100103");  // an EAN-13 code
+    tab();
+    clica(f->btnGravar);
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("A quantidade digitada parece um código de barras. Deseja "
+                                                            "mesmo gravar essa quantidade?")});
+    EXPECT_EQ(estadoDoEstoque(db.connection()), antes);  // "Não", the box's default
+
+    mensagens.answer(QMessageBox::Yes);
+    clica(f->btnGravar);
+    EXPECT_EQ(saldo(6), QStringLiteral("0"));
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #include "uEntradaEstoque.h"
 #include "uSaidaEstoque.h"
 
+#include <QMessageBox>
 #include <QTest>
+
+#include <functional>
 
 using qm::Decimal;
 using qm::test::Cadastro;
@@ -335,6 +338,266 @@ TEST_F(TelasMovimentacaoTest, ExitOfALotControlledProductFromTheChosenLot)
     EXPECT_EQ(coluna("SELECT descricao || '=' || CAST(quantidade AS INTEGER) FROM lotes ORDER BY descricao"),
               (QStringList{"A1=0", "B2=3", "C3=0"}));
     EXPECT_EQ(db.scalar("SELECT id_aplicacao FROM movimentacoes_estoques").toInt(), 1);
+}
+
+// ---- what every movement screen shares, on the entry and exit screens -------------------------
+
+TEST_F(TelasMovimentacaoTest, TotalBeyondTheLimitIsSaidOnceAndTheFieldKept)
+{
+    cad.produto(1001, dec("5"), dec("10"));
+    cad.estoqueProduto(1, 1001, dec("5"), dec("10"));
+    TfEntradaEstoque* f = abre(fEntradaEstoque());
+    const QString antes = estadoDoEstoque(db.connection());
+    digita(f->edCodigo, "1001");
+    tab();
+    ASSERT_EQ(f->edValorUnitario->valor(), dec("10"));
+
+    // The quantity fits; the total it makes with R$ 10,00 does not.
+    digita(f->edQuantidade, "99999999999999");
+    tab();
+    EXPECT_EQ(mensagens.texts(), QStringList{"Valor fora do limite"});
+    EXPECT_EQ(QApplication::focusWidget(), f->edQuantidade);
+    EXPECT_EQ(f->edQuantidade->valor(), dec("99999999999999"));  // kept for correction
+    clica(f->btnGravar);
+    EXPECT_EQ(mensagens.texts(), (QStringList{"Valor fora do limite", "Valor fora do limite"}));
+    EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+
+    mensagens.clear();
+    digita(f->edQuantidade, "2");
+    tab();
+    EXPECT_EQ(f->edValorTotal->valor(), dec("20"));
+
+    // The same from the unit value.
+    digita(f->edValorUnitario, "500000000000000");
+    tab();
+    EXPECT_EQ(mensagens.texts(), QStringList{"Valor fora do limite"});
+    EXPECT_EQ(QApplication::focusWidget(), f->edValorUnitario);
+    EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+}
+
+TEST_F(TelasMovimentacaoTest, ClickIntoQuantityAndValueReplacesWhatTheyHold)
+{
+    cad.produto(1);
+    cad.estoqueProduto(1, 1);
+    TfEntradaEstoque* f = abre(fEntradaEstoque());
+    digita(f->edCodigo, "1");
+    tab();
+    ASSERT_EQ(f->edValorUnitario->text(), QStringLiteral("R$ 0,00"));
+    clica(f->edQuantidade);
+    QTest::keyClicks(f->edQuantidade, QStringLiteral("5"));
+    clica(f->edValorUnitario);
+    QTest::keyClicks(f->edValorUnitario, QStringLiteral("350"));
+    tab();
+    EXPECT_EQ(f->edQuantidade->valor(), dec("5"));
+    EXPECT_EQ(f->edValorUnitario->valor(), dec("350"));
+    EXPECT_EQ(f->edValorTotal->valor(), dec("1750"));
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+}
+
+TEST_F(TelasMovimentacaoTest, QuantityThatLooksLikeABarcodeAsksBeforePosting)
+{
+    cad.produto(1);
+    cad.estoqueProduto(1, 1);
+    const QString pergunta =
+        QStringLiteral("A quantidade digitada parece um código de barras. Deseja mesmo gravar essa quantidade?");
+    struct Caso {
+        const char* quantidade;
+        bool pergunta;
+    };
+    const Caso casos[] = {
+        {"7891000100103", true},  // EAN-13
+        {"96385074", true},       // EAN-8
+        {"12345678", false},      // eight digits, not a code
+        {"7891000100104", false}, // wrong check digit
+        {"3", false},
+    };
+    TfEntradaEstoque* f = abre(fEntradaEstoque());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.quantidade);
+        const QString antes = estadoDoEstoque(db.connection());
+        mensagens.clear();
+        digita(f->edCodigo, "1");
+        tab();
+        digita(f->edQuantidade, c.quantidade);
+        tab();
+        clica(f->btnGravar);  // the box's default, "Não", when nobody answers
+        if (c.pergunta) {
+            EXPECT_EQ(mensagens.texts(), QStringList{pergunta});
+            EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+            EXPECT_EQ(QApplication::focusWidget(), f->edQuantidade);
+            EXPECT_EQ(f->edQuantidade->valor(), dec(c.quantidade));
+            mensagens.answer(QMessageBox::Yes);
+            clica(f->btnGravar);
+        }
+        EXPECT_EQ(mensagens.pendingAnswers(), 0);
+        EXPECT_EQ(f->lbStatus->text(), QStringLiteral("Entrada no estoque efetuada com sucesso"));
+        EXPECT_NE(estadoDoEstoque(db.connection()), antes);
+    }
+}
+
+TEST_F(TelasMovimentacaoTest, TabGoesThroughTheFieldsInTheirOrder)
+{
+    cad.produto(7, {}, {}, "S");
+    cad.estoqueProduto(1, 7);
+    {
+        TfEntradaEstoque* f = abre(fEntradaEstoque());
+        digita(f->edCodigo, "7");
+        tab();
+        ASSERT_FALSE(f->edLote->isHidden());
+        const QStringList ordem{"cbEstoque",      "edCodigo",     "edCodigoBarras",     "btnBProduto",
+                                "btnNProduto",    "edQuantidade", "edValorUnitario",    "edData",
+                                "edDocumento",    "edCodigoFornecedor", "btnBFornecedor", "btnNFornecedor",
+                                "edLote",         "edValidade",   "btnGravar",          "btnFechar"};
+        EXPECT_EQ(ordemTab(f->cbEstoque, int(ordem.size()) - 1), ordem);
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+        f->hide();
+    }
+
+    // A lent, lot-controlled product that asks for an application: every field of the exit shown.
+    cad.produto(8, dec("5"), {}, "S", "S", "A", "N");
+    cad.estoqueProduto(1, 8, dec("5"));
+    cad.lote(1001, 1, 8, "L1", QDate(2027, 1, 1), dec("5"));
+    cad.aplicacao(1);
+    TfSaidaEstoque* f = abre(fSaidaEstoque());
+    digita(f->edCodigo, "8");
+    tab();
+    ASSERT_FALSE(f->cbLote->isHidden());
+    ASSERT_FALSE(f->edDataDevolucao->isHidden());
+    const QStringList ordem{"cbEstoque",       "edCodigo",        "edCodigoBarras",   "btnBProduto",
+                            "cbLote",          "edQuantidade",    "edData",           "edDocumento",
+                            "edCodigoRequisitante", "btnBRequisitante", "btnNRequisitante", "edDataDevolucao",
+                            "cbAplicacao",     "btnNAplicacao",   "btnGravar",        "btnFechar"};
+    EXPECT_EQ(ordemTab(f->cbEstoque, int(ordem.size()) - 1), ordem);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+}
+
+TEST_F(TelasMovimentacaoTest, FecharClosesWhateverTheFieldHolds)
+{
+    struct Caso {
+        const char* nome;
+        std::function<TEditQ*(TfEntradaEstoque*)> campo;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"produto inexistente", [](TfEntradaEstoque* f) { return f->edCodigo; }, "99"},
+        {"fornecedor inexistente", [](TfEntradaEstoque* f) { return f->edCodigoFornecedor; }, "8"},
+        {"data inválida", [](TfEntradaEstoque* f) { return f->edData; }, "31022026"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TfEntradaEstoque* f = abre(fEntradaEstoque());
+        mensagens.clear();
+        digita(c.campo(f), c.texto);
+        clica(f->btnFechar);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+    }
+}
+
+// ---- dates nobody typed ----------------------------------------------------------------------
+
+TEST_F(TelasMovimentacaoTest, NewLotWithoutValidityIsRefusedAtGravar)
+{
+    cad.produto(7, {}, {}, "S");
+    cad.estoqueProduto(1, 7);
+    const QString antes = estadoDoEstoque(db.connection());
+    TfEntradaEstoque* f = abre(fEntradaEstoque());
+    digita(f->edCodigo, "7");
+    tab();
+    digita(f->edQuantidade, "3");
+    tab();
+    digita(f->edLote, "L-02");
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), f->edValidade);  // a new lot asks for its validity
+    tab();  // left empty
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(f->edValidade->text().isEmpty());
+    clica(f->btnGravar);
+    EXPECT_EQ(mensagens.texts(), QStringList{"Para esse produto é obrigatório o preenchimento da validade, preencha a "
+                                             "validade e tente novamente."});
+    EXPECT_EQ(QApplication::focusWidget(), f->edValidade);
+    EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+
+    // A validity that is no date: said once, emptied, and nothing posted, by mouse or by Alt+G.
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez == 0 ? "clique" : "Alt+G");
+        mensagens.clear();
+        digita(f->edValidade, "31022027");
+        if (vez == 0) {
+            clica(f->btnGravar);
+        } else {
+            QTest::keyClick(f->windowHandle(), Qt::Key_G, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !mensagens.isEmpty(); }));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(mensagens.texts(), QStringList{TEditQ::mensagemDataInvalida()});
+        EXPECT_TRUE(f->edValidade->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), f->edValidade);
+        EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+    }
+}
+
+TEST_F(TelasMovimentacaoTest, DateThatIsNoDateStopsGravar)
+{
+    cad.produto(1);
+    cad.estoqueProduto(1, 1);
+    const QString antes = estadoDoEstoque(db.connection());
+    TfEntradaEstoque* f = abre(fEntradaEstoque());
+    digita(f->edCodigo, "1");
+    tab();
+    digita(f->edQuantidade, "3");
+    tab();
+    digita(f->edData, "31022026");
+    QTest::keyClick(f->windowHandle(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mensagens.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mensagens.texts(), QStringList{TEditQ::mensagemDataInvalida()});
+    EXPECT_EQ(QApplication::focusWidget(), f->edData);
+    EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+}
+
+TEST_F(TelasMovimentacaoTest, LoanWithoutReturnDateIsRefusedAtGravar)
+{
+    cad.produto(2, dec("4"), {}, "N", "N", "A", "N");
+    cad.estoqueProduto(1, 2, dec("4"));
+    cad.requisitante(9, 1);
+    cad.permissao(9, 1);
+    const QString antes = estadoDoEstoque(db.connection());
+    TfSaidaEstoque* f = abre(fSaidaEstoque());
+    digita(f->edCodigo, "2");
+    tab();
+    digita(f->edQuantidade, "1");
+    tab();
+    digita(f->edCodigoRequisitante, "9");
+    tab();
+    f->edDataDevolucao->setFocus(Qt::TabFocusReason);
+    tab();  // left empty
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(f->edDataDevolucao->text().isEmpty());
+    clica(f->btnGravar);
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Para produtos não consumíveis é obrigatório o preenchimento da data prevista para devolução, "
+                          "preencha a data prevista para devolução e tente novamente."});
+    EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+}
+
+// ---- exit: the requester against the stock ---------------------------------------------------
+
+TEST_F(TelasMovimentacaoTest, ChangingTheStockChecksTheRequesterWithoutProduct)
+{
+    cad.requisitante(9, 1);
+    cad.permissao(9, 1);  // stock 1 only
+    TfSaidaEstoque* f = abre(fSaidaEstoque());
+    ASSERT_EQ(f->cbEstoque->currentData().toInt(), 1);
+    digita(f->edCodigoRequisitante, "9");
+    tab();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+    f->cbEstoque->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f->cbEstoque, Qt::Key_Down);
+    ASSERT_EQ(f->cbEstoque->currentData().toInt(), 2);
+    tab();
+    EXPECT_EQ(mensagens.texts(), QStringList{"Esse requisitante não realizar saídas de produtos desse estoque."});
+    EXPECT_EQ(QApplication::focusWidget(), f->edCodigoRequisitante);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "LabelQ.h"
 #include "uTransferenciaEstoques.h"
 
+#include <QMessageBox>
 #include <QTest>
 
 using qm::Decimal;
@@ -289,6 +290,45 @@ TEST_F(TransferenciaTest, EngineRefusalOfEitherHalfUndoesBoth)
         EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
     }
     EXPECT_TRUE(logs().isEmpty());
+}
+
+TEST_F(TransferenciaTest, TabGoesThroughTheFieldsInTheirOrder)
+{
+    cad.produto(7, dec("6"), {}, "S");
+    cad.estoqueProduto(1, 7, dec("6"));
+    cad.lote(1001, 1, 7, "A1", QDate(2027, 1, 1), dec("6"));
+    TfTransferenciaEstoques* f = abre();
+    digita(f->edCodigo, "7");
+    tab();
+    ASSERT_FALSE(f->cbLote->isHidden());
+    const QStringList ordem{"cbEstoqueOrigem", "edCodigo",    "edCodigoBarras", "btnBProduto", "cbLote",
+                            "edValidade",      "edQuantidade", "edValorUnitario", "edData",     "edDocumento",
+                            "btnGravar",       "btnFechar",   "cbEstoqueDestino"};
+    EXPECT_EQ(ordemTab(f->cbEstoqueOrigem, int(ordem.size()) - 1), ordem);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+}
+
+TEST_F(TransferenciaTest, QuantityThatLooksLikeABarcodeAsksBeforeTransferring)
+{
+    cad.produto(1, dec("96385074"));
+    cad.estoqueProduto(1, 1, dec("96385074"));
+    cad.estoqueProduto(2, 1);
+    const QString antes = estadoDoEstoque(db.connection());
+    TfTransferenciaEstoques* f = abre();
+    f->cbEstoqueDestino->setCurrentIndex(1);
+    digita(f->edCodigo, "1");
+    tab();
+    digita(f->edQuantidade, "96385074");  // an EAN-8 code
+    tab();
+    clica(f->btnGravar);
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("A quantidade digitada parece um código de barras. Deseja "
+                                                            "mesmo gravar essa quantidade?")});
+    EXPECT_EQ(estadoDoEstoque(db.connection()), antes);  // "Não", the box's default
+    EXPECT_EQ(QApplication::focusWidget(), f->edQuantidade);
+
+    mensagens.answer(QMessageBox::Yes);
+    clica(f->btnGravar);
+    EXPECT_EQ(estoque(2, 1), QStringLiteral("96385074.000@0.00"));
 }
 
 } // namespace

@@ -18,10 +18,10 @@ void RecordingPresenter::show(MessageKind kind, const QString& text)
     messages_.append({kind, text});
 }
 
-QMessageBox::StandardButton RecordingPresenter::confirm(const QString& text)
+QMessageBox::StandardButton RecordingPresenter::confirm(const QString& text, QMessageBox::StandardButton defaultButton)
 {
     messages_.append({MessageKind::Confirmacao, text});
-    return answers_.isEmpty() ? QMessageBox::Yes : answers_.dequeue();
+    return answers_.isEmpty() ? defaultButton : answers_.dequeue();
 }
 
 QStringList RecordingPresenter::texts() const

@@ -11,8 +11,8 @@
 namespace qm::test {
 
 // Takes the place of the program's message boxes while it lives: records every box (kind and
-// text, confirmations included) and answers confirmations from a queue of answers, "Sim" when
-// the queue is empty. The destructor gives the boxes back to the program.
+// text, confirmations included) and answers confirmations from a queue of answers, the box's
+// default button (what Enter would press) when the queue is empty. The destructor gives the boxes back to the program.
 class RecordingPresenter : public MessagePresenter {
 public:
     struct Message {
@@ -26,7 +26,8 @@ public:
     RecordingPresenter& operator=(const RecordingPresenter&) = delete;
 
     void show(MessageKind kind, const QString& text) override;
-    QMessageBox::StandardButton confirm(const QString& text) override;
+    QMessageBox::StandardButton confirm(const QString& text,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::Yes) override;
 
     // Answers for the next confirmations, in order.
     void answer(QMessageBox::StandardButton button) { answers_.enqueue(button); }

@@ -112,6 +112,37 @@ protected:
         }
     }
 
+    // A click of the mouse on `widget`, as the user makes it: the press moves the focus (leaving
+    // the field that had it) before the widget gets it. What was queued (a field's message) runs.
+    static void clica(QWidget* widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        QCoreApplication::processEvents();
+    }
+
+    // Tab in the widget that has the focus.
+    static void tab()
+    {
+        QWidget* foco = QApplication::focusWidget();
+        EXPECT_NE(foco, nullptr);
+        if (!foco)
+            return;
+        QTest::keyClick(foco, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+
+    // The names of the widgets the focus goes through from `inicio`, pressing Tab `passos` times.
+    static QStringList ordemTab(QWidget* inicio, int passos)
+    {
+        inicio->setFocus(Qt::TabFocusReason);
+        QStringList r{inicio->objectName()};
+        for (int i = 0; i < passos; ++i) {
+            tab();
+            r << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(nenhum)"));
+        }
+        return r;
+    }
+
     TestDatabase db;
     RecordingPresenter mensagens;
 };
