@@ -11,6 +11,7 @@
 #include "LabelQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "TextosGravaveis.h"
 #include "uFuncoes.h"
 #include "uManutDevolucoes.h"
 #include "uMovimentacaoEstoque.h"
@@ -192,6 +193,8 @@ void TfDadosDevolucoes::btnGravarClick()
 {
     // The field being left runs its own handling first.
     if (!SaiDoCampo())
+        return;
+    if (!TextosGravaveis(this))
         return;
     if (edDataDevolucao->text().trimmed().isEmpty() || !edDataDevolucao->date().isValid()) {
         MensagemInformacao(QStringLiteral("A data da devolução precisa ser preenchida, preencha a data e tente "

@@ -12,6 +12,7 @@
 #include "Mensagens.h"
 #include "PecaLote.h"
 #include "RotinasCadastro.h"
+#include "TextosGravaveis.h"
 #include "uDadosCadastro.h"
 #include "uDadosProdutos.h"
 #include "uFuncoes.h"
@@ -405,6 +406,8 @@ void TfMovimentacaoEstoque::btnGravarClick()
     // A field being left runs its own handling first (the scanner's Alt+G comes with the cursor
     // still in the quantity).
     if (!SaiDoCampo())
+        return;
+    if (!TextosGravaveis(this))
         return;
     if (!CalculaTotal()) {
         edQuantidade->setFocus();

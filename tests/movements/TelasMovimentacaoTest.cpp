@@ -556,6 +556,27 @@ TEST_F(TelasMovimentacaoTest, DateThatIsNoDateStopsGravar)
     EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
 }
 
+// A document number holding a character the database cannot store is refused by name before
+// anything is posted, instead of the engine's English text after half the work.
+TEST_F(TelasMovimentacaoTest, DocumentWithACharacterTheDatabaseCannotHoldIsRefusedBeforePosting)
+{
+    cad.produto(1);
+    cad.estoqueProduto(1, 1);
+    const QString antes = estadoDoEstoque(db.connection());
+    TfEntradaEstoque* f = abre(fEntradaEstoque());
+    digita(f->edCodigo, "1");
+    tab();
+    digita(f->edQuantidade, "3");
+    tab();
+    digita(f->edDocumento, QString::fromUtf8("NF\U0001F600"));
+    clica(f->btnGravar);
+    ASSERT_EQ(mensagens.count(), 1);
+    EXPECT_TRUE(mensagens.last().text.contains(QString::fromUtf8("contém o caractere \"\U0001F600\"")))
+        << mensagens.last().text.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f->edDocumento);
+    EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+}
+
 TEST_F(TelasMovimentacaoTest, LoanWithoutReturnDateIsRefusedAtGravar)
 {
     cad.produto(2, dec("4"), {}, "N", "N", "A", "N");
