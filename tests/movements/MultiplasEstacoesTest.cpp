@@ -51,6 +51,8 @@ bool recusaEsperada(const QString& mensagem)
 // ---------------------------------------------------------------------------------------------
 // One workstation (runs in a child process)
 
+void carimbaOrdem(qm::Connection& c);
+
 class EstacaoDeTrabalho : public ::testing::Test {
 public:
     void TestBody() override
@@ -97,7 +99,10 @@ public:
                     vo.Lote = lote == lotes[estoque][0] ? QStringLiteral("A") : QStringLiteral("B");
                     vo.Validade = QDate(2030, 1, 1);
                 }
-                recusa = qm::test::executaNaTransacao(c, [&] { engine.Entrada(vo); });
+                recusa = qm::test::executaNaTransacao(c, [&] {
+                    engine.Entrada(vo);
+                    carimbaOrdem(c);
+                });
             } else {
                 TVOSaida vo;
                 vo.IdEstoque = estoque;
@@ -112,7 +117,10 @@ public:
                 vo.Transferencia = QStringLiteral("N");
                 vo.GeraMovimentacao = QStringLiteral("S");
                 vo.Baixado = QStringLiteral("N");
-                recusa = qm::test::executaNaTransacao(c, [&] { engine.Saida(vo); });
+                recusa = qm::test::executaNaTransacao(c, [&] {
+                    engine.Saida(vo);
+                    carimbaOrdem(c);
+                });
             }
             if (recusa.isEmpty())
                 ++(entrada ? entradas : saidas);
@@ -126,6 +134,16 @@ public:
         fflush(stdout);
     }
 };
+
+// Identifiers come from each workstation's own block, so their order is not the order in which
+// the workstations got the product. The posting's row gets a number from a sequence while its
+// transaction still holds the product: that order is.
+void carimbaOrdem(qm::Connection& c)
+{
+    c.execute(QStringLiteral("INSERT INTO ordem_teste (id_movimentacao_estoque, ordem) SELECT id_movimentacao_estoque, "
+                             "NEXT VALUE FOR seq_ordem_teste FROM movimentacoes_estoques "
+                             "WHERE rdb$record_version = CURRENT_TRANSACTION"));
+}
 
 // The worker exists only in a process started with the database to work on.
 [[maybe_unused]] const bool estacaoRegistrada = [] {
@@ -172,10 +190,13 @@ protected:
         servidor.para();
     }
 
-    // Opening balances, posted through the engine so the journal explains them too.
+    // Opening balances, posted through the engine so the journal explains them too (posted
+    // here one after the other, they come first in identifier order).
     void abreOsSaldos()
     {
         qm::Connection& c = db.connection();
+        c.execute(QStringLiteral("CREATE SEQUENCE seq_ordem_teste"));
+        c.execute(QStringLiteral("CREATE TABLE ordem_teste (id_movimentacao_estoque INTEGER, ordem BIGINT)"));
         qm::test::Cadastro cadastro(c);
         for (int e : {1, 2})
             cadastro.estoque(e);
@@ -264,6 +285,7 @@ TEST_F(MultiplasEstacoes, EntradasESaidasSimultaneasDoMesmoProdutoBatemComODiari
 
     // No committed movement was lost.
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM movimentacoes_estoques").toInt(), linhasIniciais + movimentos);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM ordem_teste").toInt(), movimentos);
 
     // Stock rows, lots and product totals are what the journal says.
     const char* const consultas[] = {
@@ -290,14 +312,14 @@ TEST_F(MultiplasEstacoes, EntradasESaidasSimultaneasDoMesmoProdutoBatemComODiari
         EXPECT_GT(linhas, 0);
     }
 
-    // The average costs are the journal's entries applied one after the other in journal order:
-    // each identifier was drawn while the product was locked, so that order is the order in
-    // which the workstations got the product.
+    // The average costs are the journal's entries applied one after the other in the order the
+    // workstations got the product (carimbaOrdem), after the opening balances.
     std::map<int, Saldo> produtos;
     std::map<std::pair<int, int>, Saldo> estoques;
     {
-        qm::Query q(c, "SELECT id_estoque, id_produto, operacao, quantidade, valor FROM movimentacoes_estoques "
-                       "ORDER BY id_movimentacao_estoque");
+        qm::Query q(c, "SELECT m.id_estoque, m.id_produto, m.operacao, m.quantidade, m.valor FROM "
+                       "movimentacoes_estoques m LEFT JOIN ordem_teste o ON o.id_movimentacao_estoque = "
+                       "m.id_movimentacao_estoque ORDER BY o.ordem NULLS FIRST, m.id_movimentacao_estoque");
         q.open();
         while (q.next()) {
             const int e = q.value(0).toInt();
