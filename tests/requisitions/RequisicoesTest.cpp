@@ -7,7 +7,10 @@
 
 #include <QDate>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using qm::Decimal;
@@ -563,6 +566,127 @@ TEST_F(Requisicoes, ObservacoesMotivosEListas)
     EXPECT_EQ(dm.CdsProdutosRequisicao.field("DATA_DEVOLUCAO").title(), "D.Devolução");
     dm.AbreCdsProdutosRequisicao(outra);
     EXPECT_EQ(dm.CdsProdutosRequisicao.recordCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two workstations on the same requisition
+
+TEST_F(Requisicoes, MudancaQueEsperaOutraEstacaoReverificaASituacao)
+{
+    // The other workstation is half-way through a change of the requisition (its transaction
+    // open); this one starts a change of the same requisition, must wait for it, and then act on
+    // what the other committed: refuse with the workflow's text, or do only what is left to do.
+    using Acao = std::function<void(TDmRequisicoes&, int requisicao, int item)>;
+    const Acao entregar = [](TDmRequisicoes& d, int r, int) { d.Entregar(r, QDate(2024, 2, 3), QDate(2024, 2, 4)); };
+    const Acao cancelar = [](TDmRequisicoes& d, int r, int) { d.Cancelar(r, QDate(2024, 2, 6), "DESISTIU"); };
+    const Acao reprovar = [](TDmRequisicoes& d, int r, int) { d.Reprovar(r, QDate(2024, 2, 5), "NAO"); };
+    const Acao aprovar = [](TDmRequisicoes& d, int r, int) { d.Aprovar(r, QDate(2024, 2, 2)); };
+    const Acao incluir = [](TDmRequisicoes& d, int r, int) { d.IncluirItem(item(r, kSimples, "1")); };
+    const Acao excluirItem = [](TDmRequisicoes& d, int, int i) { d.ExcluirItem(i); };
+    // The release itself, as the workflow's operations call it: the item row guards it alone.
+    const Acao removerItem = [](TDmRequisicoes& d, int, int i) { d.ExcluirCancelarItem("Excluir", i, kEstoque); };
+    const Acao liberarItem = [](TDmRequisicoes& d, int, int i) { d.ExcluirCancelarItem("Cancelar", i, kEstoque); };
+    // Both propose code 50; the one that saves second must end with the next one.
+    const Acao novaCom50 = [](TDmRequisicoes& d, int, int) {
+        d.Gravar("Nova", 0, kEstoque, 50, QDate(2024, 2, 1), kRequisitante, kDepartamento);
+    };
+    const Acao novaCom50Renumerada = [](TDmRequisicoes& d, int, int) {
+        const TGravacaoRequisicao g = d.Gravar("Nova", 0, kEstoque, 50, QDate(2024, 2, 1), kRequisitante, kDepartamento);
+        if (g.Codigo != 51 || !g.CodigoSubstituido)
+            throw qm::DbError(QStringLiteral("gravada com o código %1").arg(g.Codigo));
+    };
+    struct Caso {
+        const char* nome;
+        bool aprovada;  // the requisition is approved before the two begin
+        Acao outra;
+        Acao esta;
+        const char* resultado;
+        const char* esperaEm;  // the table whose lock this one waits for
+        const char* saldoSimples;
+        int linhasDaEntrega;
+    };
+    const Caso casos[] = {
+        {"entregar a que a outra cancela", true, cancelar, entregar,
+         "A requisição está cancelada, uma requisição cancelada não pode ser entregue.", "requisicoes", "100/-/100", 0},
+        {"entregar a que a outra entrega", true, entregar, entregar, "A requisição já foi entregue.", "requisicoes",
+         "95/-/95", 4},
+        {"cancelar a que a outra reprova: a reserva volta uma vez", true, reprovar, cancelar, "", "requisicoes",
+         "100/-/100", 0},
+        {"cancelar a que a outra cancela", true, cancelar, cancelar, "A requisição já está cancelada.", "requisicoes",
+         "100/-/100", 0},
+        {"reprovar a que a outra cancela", true, cancelar, reprovar,
+         "A requisição está cancelada, uma requisição cancelada não pode ser reprovada.", "requisicoes", "100/-/100", 0},
+        {"aprovar a que a outra cancela", false, cancelar, aprovar,
+         "A requisição está cancelada, uma requisição cancelada não pode ser aprovada.", "requisicoes", "100/-/100", 0},
+        {"incluir item na que a outra reprova", false, reprovar, incluir,
+         "A requisição não está em aberto, somente requisições em aberto podem ser continuadas.", "requisicoes",
+         "100/-/100", 0},
+        {"excluir item da que a outra aprova", false, aprovar, excluirItem,
+         "A requisição não está em aberto, somente requisições em aberto podem ser continuadas.", "requisicoes",
+         "95/-/95", 0},
+        {"excluir o item que a outra exclui", false, excluirItem, excluirItem,
+         "Item da requisição não encontrado, o item pode ter sido excluído por outro usuário.", "requisicoes",
+         "100/-/100", 0},
+        {"liberar o item que a outra remove", false, removerItem, liberarItem,
+         "Item da requisição não encontrado, o item pode ter sido excluído por outro usuário.", "produtos_requisicoes",
+         "100/-/100", 0},
+        {"duas requisições novas com o mesmo código", false, novaCom50, novaCom50Renumerada, "",
+         "configuracoes_requisicoes", "95/-/95", 0},
+    };
+    auto outra = db.openAnother();
+    TDmRequisicoes dmOutra(*outra);
+    auto observador = db.openAnother();
+    auto anexo = [](qm::Connection& k) {
+        qm::Query q(k, "SELECT CURRENT_CONNECTION FROM rdb$database");
+        return q.first() ? q.value(0).toLongLong() : -1;
+    };
+    const long long esta = anexo(c());
+    // Waits (bounded) until a locking read of `tabela` by this workstation is running: the other
+    // one holds the row.
+    auto esperaNa = [&](const char* tabela) {
+        for (int i = 0; i < 400; ++i) {
+            qm::Query q(*observador, "SELECT COUNT(*) FROM mon$statements WHERE mon$state = 1 AND mon$attachment_id = :a "
+                                     "AND mon$sql_text CONTAINING :t AND mon$sql_text CONTAINING 'WITH LOCK'");
+            q.bind("a", esta);
+            q.bind("t", QStringLiteral("FROM %1 ").arg(QString::fromLatin1(tabela)));
+            if (q.first() && q.value(0).toInt() > 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    };
+
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int r = nova();
+        int itemSimples = 0;
+        ASSERT_EQ(inclui(item(r, kSimples, "5"), &itemSimples), "");
+        for (const auto& i : {item(r, kComLote, "3"), item(r, kNaoConsumivel, "2"), item(r, kComAplicacao, "4")})
+            ASSERT_EQ(inclui(i), "");
+        if (caso.aprovada)
+            ASSERT_EQ(aprova(r), "");
+
+        outra->startTransaction();
+        ASSERT_NO_THROW(caso.outra(dmOutra, r, itemSimples));
+        QString resultado = "não terminou";
+        std::thread estaEstacao([&] { resultado = executa([&] { caso.esta(dm, r, itemSimples); }); });
+        EXPECT_TRUE(esperaNa(caso.esperaEm));
+        outra->commit();
+        estaEstacao.join();
+
+        EXPECT_EQ(resultado, QString::fromUtf8(caso.resultado));
+        EXPECT_EQ(saldos(kSimples), caso.saldoSimples);
+        EXPECT_EQ(linhasDaEntrega(r), caso.linhasDaEntrega);
+        EXPECT_EQ(contagem("SELECT COUNT(*) FROM movimentacoes_nao_consumiveis"), caso.linhasDaEntrega ? 1 : 0);
+        // The rest of the requisition's reservations were kept or given back together.
+        const QString situacaoFinal = situacao(r);
+        const bool reservada = situacaoFinal == "A" || situacaoFinal == "P" || situacaoFinal == "E";
+        EXPECT_EQ(saldos(kComLote), reservada ? "17/17/17" : "20/20/20");
+        EXPECT_EQ(exclui(r), "");
+        c().execute("DELETE FROM requisicoes");
+        c().execute("DELETE FROM produtos_requisicoes");
+        ASSERT_EQ(estado(), inicial);
+    }
 }
 
 } // namespace
