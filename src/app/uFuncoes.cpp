@@ -242,23 +242,34 @@ BlocoIdentificadores::~BlocoIdentificadores()
 
 bool CodigoExiste(const QString& tabela, int codigo, const QString& campoChave, int valorChave)
 {
+    return CodigoExiste(dmConexao()->SQLCHA, tabela, codigo, campoChave, valorChave);
+}
+
+bool CodigoExiste(qm::Connection& connection, const QString& tabela, int codigo, const QString& campoChave,
+                  int valorChave)
+{
     exigeIdentificador(tabela);
     exigeIdentificador(campoChave);
     if (codigo == 0)
         return false;
-    ScratchQuery q(QStringLiteral("SELECT codigo FROM ") + tabela + QStringLiteral(" WHERE ")
-                   + QStringLiteral("codigo = :codigo AND ") + campoChave + QStringLiteral(" != :id"));
-    q->bind(QStringLiteral("codigo"), codigo);
-    q->bind(QStringLiteral("id"), valorChave);
-    return q->first();
+    qm::Query q(connection, QStringLiteral("SELECT codigo FROM ") + tabela + QStringLiteral(" WHERE ")
+                                + QStringLiteral("codigo = :codigo AND ") + campoChave + QStringLiteral(" != :id"));
+    q.bind(QStringLiteral("codigo"), codigo);
+    q.bind(QStringLiteral("id"), valorChave);
+    return q.first();
 }
 
 int MaiorValor(const QString& tabela, const QString& campo)
 {
+    return MaiorValor(dmConexao()->SQLCHA, tabela, campo);
+}
+
+int MaiorValor(qm::Connection& connection, const QString& tabela, const QString& campo)
+{
     exigeIdentificador(tabela);
     exigeIdentificador(campo);
-    ScratchQuery q(QStringLiteral("SELECT MAX(") + campo + QStringLiteral(") AS maior FROM ") + tabela);
-    const qint64 maior = q->first() ? toInteger(q->value(QStringLiteral("maior"))) : 0;
+    qm::Query q(connection, QStringLiteral("SELECT MAX(") + campo + QStringLiteral(") AS maior FROM ") + tabela);
+    const qint64 maior = q.first() ? toInteger(q.value(QStringLiteral("maior"))) : 0;
     return toInt(maior + 1);
 }
 

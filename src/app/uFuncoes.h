@@ -65,6 +65,10 @@ private:
 bool CodigoExiste(const QString& tabela, int codigo, const QString& campoChave, int valorChave);
 // The greatest value of `campo` in `tabela` plus one; 1 for an empty table.
 int MaiorValor(const QString& tabela, const QString& campo);
+// The same two on a connection of the caller's choice (its open transaction, when it has one).
+bool CodigoExiste(qm::Connection& connection, const QString& tabela, int codigo, const QString& campoChave,
+                  int valorChave);
+int MaiorValor(qm::Connection& connection, const QString& tabela, const QString& campo);
 // The value of `campo` of the row of `tabela` with the given `codigo`, or -1 when there is none.
 int RetornaCampoPorCodigo(const QString& tabela, const QString& campo, int codigo);
 // Table and column names above must be plain SQL identifiers; anything else throws qm::DbError

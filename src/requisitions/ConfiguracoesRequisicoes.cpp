@@ -4,7 +4,12 @@
 
 ConfiguracoesRequisicoesGlobais LeConfiguracoesRequisicoes()
 {
-    qm::Query q(dmConexao()->SQLCHA, QStringLiteral("SELECT * FROM configuracoes_requisicoes"));
+    return LeConfiguracoesRequisicoes(dmConexao()->SQLCHA);
+}
+
+ConfiguracoesRequisicoesGlobais LeConfiguracoesRequisicoes(qm::Connection& conexao)
+{
+    qm::Query q(conexao, QStringLiteral("SELECT * FROM configuracoes_requisicoes"));
     if (!q.first())
         return {};
     return {q.value(QStringLiteral("ENTREGAR_SO_APROVADAS")).toString(),
