@@ -439,6 +439,19 @@ void TDmRequisicoes::ReverteEntrega(int IdRequisicao)
         while (q.next())
             movimentacoes.push_back(inteiroDe(q.value(0)));
     }
+    // Every loan of the delivery is taken before any product. A return holds its loan and then
+    // takes the product; reverting two loans of one product one after the other would hold the
+    // product (from the first) while waiting for the second loan, which a return holds while it
+    // waits for that product.
+    for (int id : movimentacoes) {
+        qm::Query& q = Comando(QStringLiteral("SELECT id_mov_nao_consumivel FROM movimentacoes_nao_consumiveis "
+                                              "WHERE id_movimentacao_estoque = :id_movimentacao_estoque FOR UPDATE WITH LOCK"),
+                               {{QStringLiteral("id_movimentacao_estoque"), id}});
+        q.open();
+        while (q.next()) {
+        }
+        q.close();
+    }
     for (int id : movimentacoes)
         dmMovimentacoesEstoques()->Excluir(id, Conexao());
 }

@@ -689,4 +689,63 @@ TEST_F(Requisicoes, MudancaQueEsperaOutraEstacaoReverificaASituacao)
     }
 }
 
+TEST_F(Requisicoes, CancelarEntregaComDoisEmprestimosDoMesmoProdutoEnquantoOutraEstacaoDevolve)
+{
+    // A return holds its loan, then takes the product. Cancelling a delivery with two loans of one
+    // product must not hold that product (after reverting the first loan) while it waits for the
+    // second loan, or each workstation waits for the other.
+    const int r = nova();
+    ASSERT_EQ(inclui(item(r, kNaoConsumivel, "2")), "");
+    ASSERT_EQ(inclui(item(r, kNaoConsumivel, "3")), "");
+    ASSERT_EQ(aprova(r), "");
+    ASSERT_EQ(entrega(r), "");
+    const int segundo = valor("SELECT MAX(id_mov_nao_consumivel) FROM movimentacoes_nao_consumiveis").toInt();
+
+    // The other workstation, half-way through returning the second loan: the loan is locked.
+    auto outra = db.openAnother();
+    outra->startTransaction();
+    {
+        qm::Query q(*outra, "SELECT quantidade FROM movimentacoes_nao_consumiveis WHERE id_mov_nao_consumivel = :id "
+                            "FOR UPDATE WITH LOCK");
+        q.bind("id", segundo);
+        ASSERT_TRUE(q.first());
+    }
+    auto observador = db.openAnother();
+    const long long esta = [&] {
+        qm::Query q(c(), "SELECT CURRENT_CONNECTION FROM rdb$database");
+        return q.first() ? q.value(0).toLongLong() : -1;
+    }();
+    QString resultado = "não terminou";
+    std::thread cancelamento([&] { resultado = cancela(r); });
+
+    bool esperando = false;
+    for (int i = 0; i < 400 && !esperando; ++i) {
+        qm::Query q(*observador, "SELECT COUNT(*) FROM mon$statements WHERE mon$state = 1 AND mon$attachment_id = :a "
+                                 "AND mon$sql_text CONTAINING 'FROM movimentacoes_nao_consumiveis'");
+        q.bind("a", esta);
+        esperando = q.first() && q.value(0).toInt() > 0;
+        if (!esperando)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(esperando);
+
+    // The return goes on to the product: free, since the cancellation has taken no product yet.
+    QString erroDaOutra;
+    try {
+        qm::Query q(*outra, "SELECT quantidade FROM produtos WHERE id_produto = :p FOR UPDATE WITH LOCK");
+        q.bind("p", kNaoConsumivel);
+        EXPECT_TRUE(q.first());
+        q.close();
+        outra->commit();
+    } catch (const qm::DbError& e) {
+        erroDaOutra = e.message();
+        outra->rollback();
+    }
+    cancelamento.join();
+    EXPECT_EQ(erroDaOutra, "");
+    EXPECT_EQ(resultado, "");
+    EXPECT_EQ(saldos(kNaoConsumivel), "10/-/10");
+    EXPECT_EQ(contagem("SELECT COUNT(*) FROM movimentacoes_nao_consumiveis"), 0);
+}
+
 } // namespace
