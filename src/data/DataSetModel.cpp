@@ -44,7 +44,7 @@ void DataSetModel::readLayout()
         columns_.push_back(f);
         alignments_.push_back(QVariant(int(dataSet_->field(f).alignment | Qt::AlignVCenter)));
     }
-    inactiveField_ = dataSet_->fieldIndex(kInactiveField);
+    inactiveField_ = dataSet_->fieldIndex(redField_);
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const
@@ -94,7 +94,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (inactiveRed_ && inactiveField_ >= 0) {
             const QVariant& v = dataSet_->valueAt(row, inactiveField_);
-            if (v.typeId() == QMetaType::QString && QStringView(*static_cast<const QString*>(v.constData())).trimmed() == u"I")
+            if (v.typeId() == QMetaType::QString && QStringView(*static_cast<const QString*>(v.constData())).trimmed() == redValue_)
                 return inactiveBrush_;
         }
         return {};
@@ -150,6 +150,15 @@ void DataSetModel::clearTitleBold()
     boldFields_.clear();
     if (!columns_.empty())
         emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+}
+
+void DataSetModel::setRedRows(const QString& field, const QString& value)
+{
+    beginResetModel();
+    redField_ = field;
+    redValue_ = value;
+    readLayout();
+    endResetModel();
 }
 
 void DataSetModel::setInactiveRowsRed(bool on)

@@ -46,6 +46,9 @@ public:
 
     // Rows whose ATIVO_INATIVO is "I" are drawn in red (on by default; the field must exist).
     void setInactiveRowsRed(bool on);
+    // Another rule for the red rows: those whose `field` holds `value` (trimmed), such as the
+    // cancelled requisitions (SITUACAO "C"). The field may be hidden.
+    void setRedRows(const QString& field, const QString& value);
     bool inactiveRowsRed() const { return inactiveRed_; }
 
     // Re-reads the palette colours (after the application's palette changes).
@@ -73,6 +76,8 @@ private:
     ClientDataSet* dataSet_;
     std::vector<int> columns_;  // field index per column
     int inactiveField_ = -1;
+    QString redField_ = kInactiveField;
+    QString redValue_ = QStringLiteral("I");
     bool inactiveRed_ = true;
     bool moving_ = false;
     QSet<QString> boldFields_;

@@ -5,20 +5,18 @@
 #include "ClientDataSet.h"
 #include "ComboBoxQ.h"
 #include "DataModuleConexao.h"
-#include "DestinosBusca.h"
-#include "Dicas.h"
 #include "EditQ.h"
 #include "LabelQ.h"
+#include "LinhaProduto.h"
 #include "Mensagens.h"
 #include "PecaLote.h"
 #include "RotinasCadastro.h"
 #include "TextosGravaveis.h"
 #include "uDadosCadastro.h"
-#include "uDadosProdutos.h"
 #include "uFuncoes.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,47 +44,41 @@ TfMovimentacaoEstoque::TfMovimentacaoEstoque(const Configuracao& configuracao, Q
     Campo(NovaLinha(), QStringLiteral("Estoque"), cbEstoque, QStringLiteral("lbEstoque"));
     cbEstoque->installEventFilter(this);
 
-    // Product.
+    // Product and values.
+    Produto = new TLinhaProduto(this, {.moduloBusca = cfg_.moduloBusca,
+                                       .novoProduto = cfg_.novoProduto,
+                                       .dicaCodigo = cfg_.dicaCodigo,
+                                       .dicaF7 = cfg_.dicaF7,
+                                       .emprestimo = cfg_.emprestimo,
+                                       .aplicacao = cfg_.aplicacao});
+    Produto->ganchos = {.idEstoque = [this] { return IdEstoque(); },
+                        .campoProduto = [this] { return CampoProduto(); },
+                        .produtoInativo = [this](bool porCodigoBarras) { return MensagemProdutoInativo(porCodigoBarras); },
+                        .recusa = [this](const TProdutoEstoque& produto) { return RecusaProduto(produto); },
+                        .mostra = [this](const TProdutoEstoque& produto, bool mudou) { MostraProduto(produto, mudou); }};
+    edCodigo = Produto->edCodigo;
+    edCodigoBarras = Produto->edCodigoBarras;
+    edDescricao = Produto->edDescricao;
+    edUnidade = Produto->edUnidade;
+    btnBProduto = Produto->btnBProduto;
+    btnNProduto = Produto->btnNProduto;
+    edQuantidadeAtual = Produto->edQuantidadeAtual;
+    edQuantidade = Produto->edQuantidade;
+    edValorUnitario = Produto->edValorUnitario;
+    edValorTotal = Produto->edValorTotal;
     QHBoxLayout* produto = NovaLinha();
-    edCodigo = NovoEditQ(this, QStringLiteral("edCodigo"), 15);
-    edCodigo->setAlignment(Qt::AlignRight);
     Campo(produto, QStringLiteral("Código Produto"), edCodigo, QStringLiteral("lbCodigo"));
-    edCodigoBarras = NovoEditQ(this, QStringLiteral("edCodigoBarras"), 14);
-    edCodigoBarras->setUpperCase(true);
     Campo(produto, QStringLiteral("Código de Barras"), edCodigoBarras, QStringLiteral("lbCodigoBarras"));
-    btnBProduto = new TBitBtnQ(QStringLiteral("..."), this);
-    btnBProduto->setObjectName(QStringLiteral("btnBProduto"));
     Campo(produto, QString(), btnBProduto);
-    if (cfg_.novoProduto) {
-        btnNProduto = new TBitBtnQ(QStringLiteral("+"), this);
-        btnNProduto->setObjectName(QStringLiteral("btnNProduto"));
+    if (btnNProduto)
         Campo(produto, QString(), btnNProduto);
-        connect(btnNProduto, &QAbstractButton::clicked, this, &TfMovimentacaoEstoque::btnNProdutoClick);
-    }
-    edDescricao = NovoEditQ(this, QStringLiteral("edDescricao"), 50);
-    SomenteLeitura(edDescricao);
-    edDescricao->setMinimumWidth(300);
     Campo(produto, QStringLiteral("Descrição do Produto"), edDescricao, QStringLiteral("lbDescricao"));
-    edUnidade = NovoEditQ(this, QStringLiteral("edUnidade"), 3);
-    SomenteLeitura(edUnidade);
-    edUnidade->setFixedWidth(50);
     Campo(produto, QStringLiteral("Unidade"), edUnidade, QStringLiteral("lbUnidade"));
 
-    // Values.
     linhaValores_ = NovaLinha();
-    edQuantidadeAtual = NovoEditQ(this, QStringLiteral("edQuantidadeAtual"), 18);
-    edQuantidadeAtual->setNumero(true);
-    SomenteLeitura(edQuantidadeAtual);
     Campo(linhaValores_, QStringLiteral("Quantidade Atual"), edQuantidadeAtual, QStringLiteral("lbQuantidadeAtual"));
-    edQuantidade = NovoEditQ(this, QStringLiteral("edQuantidade"), 18);
-    edQuantidade->setNumero(true);
     Campo(linhaValores_, QStringLiteral("Quantidade"), edQuantidade, QStringLiteral("lbQuantidade"));
-    edValorUnitario = NovoEditQ(this, QStringLiteral("edValorUnitario"), 18);
-    edValorUnitario->setMoeda(true);
     Campo(linhaValores_, QStringLiteral("Valor Unitário"), edValorUnitario, QStringLiteral("lbValorUnitario"));
-    edValorTotal = NovoEditQ(this, QStringLiteral("edValorTotal"), 18);
-    edValorTotal->setMoeda(true);
-    SomenteLeitura(edValorTotal);
     Campo(linhaValores_, QStringLiteral("Valor Total"), edValorTotal, QStringLiteral("lbValorTotal"));
 
     // Date and document.
@@ -100,29 +92,10 @@ TfMovimentacaoEstoque::TfMovimentacaoEstoque(const Configuracao& configuracao, Q
     Campo(documento, QStringLiteral("Documento"), edDocumento, QStringLiteral("lbDocumento"));
     documento->addStretch(1);
 
-    for (TEditQ* campo : {edCodigo, edCodigoBarras, edQuantidade})
-        campo->installEventFilter(this);
-    connect(edCodigo, &TEditQ::entered, this, [this] { AuxCodigoProduto = edCodigo->text(); });
-    connect(edCodigoBarras, &TEditQ::entered, this, [this] { AuxCodigoProduto = edCodigoBarras->text(); });
-    connect(edCodigo, &TEditQ::exited, this, &TfMovimentacaoEstoque::edCodigoExit);
-    connect(edCodigoBarras, &TEditQ::exited, this, &TfMovimentacaoEstoque::edCodigoBarrasExit);
     connect(edQuantidade, &TEditQ::exited, this, &TfMovimentacaoEstoque::edQuantidadeExit);
-    connect(edValorUnitario, &TEditQ::exited, this, [this] {
-        if (!CalculaTotal())
-            edValorUnitario->setFocus();
-    });
-    connect(btnBProduto, &QAbstractButton::clicked, this, &TfMovimentacaoEstoque::btnBProdutoClick);
-
-    // The product list's pick lands in the code field; leaving the field looks it up.
-    RegistraDestinoBusca(QStringLiteral("fManutProdutos"), cfg_.moduloBusca,
-                         [this](const QVariant& codigo) { edCodigo->setText(codigo.toString()); });
-    aplicaDicas();
 }
 
-TfMovimentacaoEstoque::~TfMovimentacaoEstoque()
-{
-    RegistraDestinoBusca(QStringLiteral("fManutProdutos"), cfg_.moduloBusca, nullptr);
-}
+TfMovimentacaoEstoque::~TfMovimentacaoEstoque() = default;
 
 QHBoxLayout* TfMovimentacaoEstoque::NovaLinha()
 {
@@ -134,16 +107,7 @@ QHBoxLayout* TfMovimentacaoEstoque::NovaLinha()
 TLabelQ* TfMovimentacaoEstoque::Campo(QHBoxLayout* linha, const QString& caption, QWidget* widget,
                                        const QString& nomeLabel)
 {
-    auto* coluna = new QVBoxLayout;
-    coluna->setSpacing(2);
-    auto* rotulo = new TLabelQ(caption, this);
-    if (!nomeLabel.isEmpty())
-        rotulo->setObjectName(nomeLabel);
-    rotulo->setBuddy(widget);
-    coluna->addWidget(rotulo);
-    coluna->addWidget(widget);
-    linha->addLayout(coluna);
-    return rotulo;
+    return ColunaRotulada(this, linha, caption, widget, nomeLabel);
 }
 
 void TfMovimentacaoEstoque::FinalizaTela()
@@ -166,7 +130,7 @@ void TfMovimentacaoEstoque::FinalizaTela()
 
 TPecaLote* TfMovimentacaoEstoque::NovaPecaLote(bool validadeEditavel, int posicao)
 {
-    auto* peca = new TPecaLote(this, validadeEditavel);
+    TPecaLote* peca = Produto->CriaLote(validadeEditavel);
     auto* linha = new QHBoxLayout;
     // One statement each: the order of a call's arguments is not the order they are placed in.
     TLabelQ* lote = Campo(linha, QStringLiteral("Lote"), peca->cbLote, QStringLiteral("lbLote"));
@@ -192,27 +156,6 @@ void TfMovimentacaoEstoque::edQuantidadeExit()
         quantidadeAvisada_ = quantidade;
 }
 
-void TfMovimentacaoEstoque::aplicaDicas()
-{
-    const QString f5Codigo = QStringLiteral("F5 - Busca o produto pela descrição, referência, código de barras");
-    const QString f5Barras = QStringLiteral("F5 - Busca o produto pela descrição, referência");
-    const QString f4 = QStringLiteral("F4 - Para pular para o campo da quantidade");
-    const QString f7 = QStringLiteral("F7 - Cadastra um novo produto");
-    QStringList codigo{cfg_.dicaCodigo, f5Codigo, f4};
-    QStringList barras{QStringLiteral("Digite o código de barras do produto ou "), f5Barras, f4};
-    if (cfg_.dicaF7) {
-        codigo << f7;
-        barras << f7;
-    }
-    AplicaDica(edCodigo, QStringLiteral("Código do Produto"), codigo);
-    AplicaDica(edCodigoBarras, QStringLiteral("Código de Barras do Produto"), barras);
-    AplicaDica(btnBProduto, QStringLiteral("Busca Produto"),
-               {QStringLiteral("Abre a tela de busca de produtos por descrição, código de barras ou referência.")});
-    if (btnNProduto)
-        AplicaDica(btnNProduto, QStringLiteral("Novo Produto"),
-                   {QStringLiteral("Abre a tela de cadastro de produtos para cadastrar um novo produto.")});
-}
-
 int TfMovimentacaoEstoque::IdEstoque() const
 {
     return cbEstoque->currentIndex() < 0 ? 0 : cbEstoque->currentData().toInt();
@@ -227,10 +170,7 @@ TEditQ* TfMovimentacaoEstoque::CampoProduto() const
 
 void TfMovimentacaoEstoque::FormShow()
 {
-    const bool codigo = CampoProduto() == edCodigo;
-    AplicaDica(edQuantidade, QStringLiteral("Quantidade"),
-               {cfg_.dicaQuantidade, codigo ? QStringLiteral("F4 - Para pular para o campo do código")
-                                            : QStringLiteral("F4 - Para pular para o campo do código de barras")});
+    Produto->DicaQuantidade(cfg_.dicaQuantidade);
     lbStatus->clear();
     const Ambiente& amb = ambiente();
     for (TEditQ* campo : {edQuantidadeAtual, edQuantidade})
@@ -257,12 +197,8 @@ void TfMovimentacaoEstoque::carregaEstoques()
 
 void TfMovimentacaoEstoque::LimpaCampos()
 {
-    for (TEditQ* campo : {edCodigo, edCodigoBarras, edDescricao, edUnidade, edDocumento})
-        campo->clear();
-    edQuantidadeAtual->setValor(Decimal());
-    edQuantidade->setValor(Decimal());
-    edValorUnitario->setValor(Decimal());
-    edValorTotal->setValor(Decimal());
+    Produto->Limpa();
+    edDocumento->clear();
     edData->setDate(QDate::currentDate());
     quantidadeAvisada_.reset();
     LimpaCamposProprios();
@@ -274,73 +210,14 @@ void TfMovimentacaoEstoque::MostraStatus(const QString& texto)
     Timer1->start();
 }
 
-std::optional<TProdutoEstoque> TfMovimentacaoEstoque::ProdutoDoCodigo()
-{
-    return dmProdutos()->SqlProdutoCodigo(IdEstoque(), edCodigo->text());
-}
+std::optional<TProdutoEstoque> TfMovimentacaoEstoque::ProdutoDoCodigo() { return Produto->ProdutoDoCodigo(); }
 
-void TfMovimentacaoEstoque::edCodigoExit() { buscaProduto(false); }
+void TfMovimentacaoEstoque::edCodigoExit() { Produto->Busca(false); }
 
 void TfMovimentacaoEstoque::edCodigoBarrasExit()
 {
-    if (edCodigoBarras->text().trimmed().isEmpty())
-        return;
-    buscaProduto(true);
-}
-
-void TfMovimentacaoEstoque::buscaProduto(bool porCodigoBarras)
-{
-    TEditQ* campo = porCodigoBarras ? edCodigoBarras : edCodigo;
-    edDescricao->clear();
-    edUnidade->clear();
-    if (porCodigoBarras) {
-        edCodigo->clear();
-    } else {
-        edCodigoBarras->clear();
-        if (edCodigo->text().trimmed().isEmpty())
-            return;
-        edCodigo->setText(FormataCodigoProduto(edCodigo->text()));
-    }
-
-    std::optional<TProdutoEstoque> produto;
-    try {
-        produto = porCodigoBarras ? dmProdutos()->SqlProdutoCodigoBarras(IdEstoque(), edCodigoBarras->text())
-                                  : ProdutoDoCodigo();
-    } catch (const std::exception& e) {
-        MensagemErro(qm::cadastros::MensagemDe(e));
-        campo->setFocus();
-        return;
-    }
-    if (!produto) {
-        MensagemInformacao(porCodigoBarras ? QStringLiteral("Produto não cadastrado, tente outro código de barras.")
-                                           : QStringLiteral("Produto não cadastrado, tente outro código."));
-        campo->setFocus();
-        return;
-    }
-    if (!produto->Ativo()) {
-        MensagemInformacao(MensagemProdutoInativo(porCodigoBarras));
-        campo->setFocus();
-        return;
-    }
-    if (const QString recusa = RecusaProduto(*produto); !recusa.isEmpty()) {
-        MensagemInformacao(recusa);
-        campo->setFocus();
-        return;
-    }
-
-    const bool mudou = porCodigoBarras ? edCodigoBarras->text() != AuxCodigoProduto
-                                       : produto->Codigo.trimmed() != AuxCodigoProduto.trimmed();
-    MostraProduto(*produto, mudou);
-    edDescricao->setText(produto->Descricao);
-    edUnidade->setText(produto->Unidade);
-    if (porCodigoBarras)
-        edCodigo->setText(produto->Codigo);
-    else
-        edCodigoBarras->setText(produto->CodigoBarras);
-    edQuantidadeAtual->setValor(produto->Quantidade);
-    CalculaTotal();
-    // What the field holds now is the product shown: leaving it again changes nothing.
-    AuxCodigoProduto = campo->text();
+    if (!edCodigoBarras->text().trimmed().isEmpty())
+        Produto->Busca(true);
 }
 
 void TfMovimentacaoEstoque::cbEstoqueExit()
@@ -364,21 +241,7 @@ void TfMovimentacaoEstoque::cbEstoqueExit()
     ConfereEstoque();
 }
 
-bool TfMovimentacaoEstoque::CalculaTotal()
-{
-    try {
-        const Decimal total = (TextoParaValor(edValorUnitario->text()) * TextoParaValor(edQuantidade->text()))
-                                  .rounded(ambiente().AMB_CasasDecimaisVALOR);
-        edValorTotal->setValor(total);
-        return true;
-    } catch (const std::overflow_error&) {
-        // A total no movement can hold: no total shown, and the quantity or the value is to be
-        // corrected before anything is posted.
-        edValorTotal->setValor(Decimal());
-        MensagemInformacao(TEditQ::mensagemForaDoLimite());
-        return false;
-    }
-}
+bool TfMovimentacaoEstoque::CalculaTotal() { return Produto->CalculaTotal(); }
 
 bool TfMovimentacaoEstoque::ConfirmaQuantidade(Decimal quantidade)
 {
@@ -393,13 +256,9 @@ bool TfMovimentacaoEstoque::ConfirmaQuantidade(Decimal quantidade)
            == QMessageBox::Yes;
 }
 
-void TfMovimentacaoEstoque::btnBProdutoClick()
-{
-    AbreBusca(QStringLiteral("TfManutProdutos"), cfg_.moduloBusca);
-    edCodigo->setFocus();
-}
+void TfMovimentacaoEstoque::btnBProdutoClick() { Produto->btnBProdutoClick(); }
 
-void TfMovimentacaoEstoque::btnNProdutoClick() { AbreInclusaoFora(fDadosProdutos(), QStringLiteral("01.09.01")); }
+void TfMovimentacaoEstoque::btnNProdutoClick() { Produto->btnNProdutoClick(); }
 
 void TfMovimentacaoEstoque::btnGravarClick()
 {
@@ -443,26 +302,6 @@ bool TfMovimentacaoEstoque::eventFilter(QObject* watched, QEvent* event)
         const auto* foco = static_cast<QFocusEvent*>(event);
         if (!qm::controles::focoApenasSuspenso(foco) && !qm::controles::focoVaiFecharATela(foco))
             cbEstoqueExit();
-    } else if (event->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(event)->key();
-        const bool avanca = tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_F4;
-        if (watched == edCodigo || watched == edCodigoBarras) {
-            if (tecla == Qt::Key_F5 && btnBProduto->isEnabled()) {
-                btnBProduto->click();
-                return true;
-            }
-            if (tecla == Qt::Key_F7 && btnNProduto && btnNProduto->isEnabled()) {
-                btnNProduto->click();
-                return true;
-            }
-            if (avanca) {
-                edQuantidade->setFocus();
-                return true;
-            }
-        } else if (watched == edQuantidade && avanca) {
-            CampoProduto()->setFocus();
-            return true;
-        }
     }
     return DialogoQ::eventFilter(watched, event);
 }

@@ -6,10 +6,9 @@
 // and "Gravar" that validates, posts through the movement engine inside one transaction with its
 // user-log line, and clears the product for the next movement.
 //
-// Keys: F5 / F7 in the code or barcode field press the product search / new product buttons;
-// Enter or F4 there moves to the quantity; Enter or F4 in the quantity goes back to the code or
-// the barcode field as the movement setting says (the transfer always to the code). Alt+G presses
-// "Gravar", so a scanner user never needs the mouse: scan, type the quantity, Alt+G.
+// Keys: those of the product row (LinhaProduto.h); Enter or F4 in the quantity goes back to the
+// code or the barcode field as the movement setting says (the transfer always to the code). Alt+G
+// presses "Gravar", so a scanner user never needs the mouse: scan, type the quantity, Alt+G.
 //
 // A screen derives from TfMovimentacaoEstoque, adds its own fields between the values and the
 // buttons, and supplies the texts, what a found product changes on it, the validations and the
@@ -24,6 +23,7 @@
 #include <stdexcept>
 
 class QBoxLayout;
+class TLinhaProduto;
 class TPecaLote;
 class QHBoxLayout;
 class QTimer;
@@ -49,6 +49,9 @@ public:
         bool dicaF7 = true;
         // After Gravar and on Enter/F4 in the quantity: the code field whatever the setting.
         bool sempreCodigo = false;
+        // The loan fields and the application list of the product row (TLinhaProduto).
+        bool emprestimo = false;
+        bool aplicacao = false;
     };
 
     TfMovimentacaoEstoque(const Configuracao& configuracao, QWidget* parent = nullptr);
@@ -71,10 +74,8 @@ public:
     TEditQ* edDocumento;
     TBitBtnQ* btnGravar = nullptr;
     TBitBtnQ* btnFechar = nullptr;
-
-    // The code or barcode text when that field was entered; another text on leaving it means
-    // another product.
-    QString AuxCodigoProduto;
+    // The product row the fields above (code to total) belong to.
+    TLinhaProduto* Produto;
 
     void FormShow() override;
     void LimpaCampos();
@@ -154,7 +155,6 @@ private:
     void buscaProduto(bool porCodigoBarras);
     void edQuantidadeExit();
     void carregaEstoques();
-    void aplicaDicas();
 
     Configuracao cfg_;
     QVBoxLayout* raiz_;

@@ -4,16 +4,15 @@
 #include "CampoCodigoCadastro.h"
 #include "ComboBoxQ.h"
 #include "PecaLote.h"
-#include "DataModuleAplicacoes.h"
 #include "DataModuleMovimentacoesEstoques.h"
 #include "DataModuleRequisitantes.h"
 #include "Dicas.h"
 #include "EditQ.h"
 #include "LabelQ.h"
+#include "LinhaProduto.h"
 #include "BitBtnQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
-#include "uDadosAplicacoes.h"
 #include "uDadosCadastro.h"
 #include "uDadosRequisitantes.h"
 #include "uFuncoes.h"
@@ -57,8 +56,21 @@ TfMovimentacaoEstoque::Configuracao TfSaidaEstoque::ConfiguracaoSaida(const QStr
             .dicaF7 = false};
 }
 
+namespace {
+
+// The product row of an exit hands goods out: the application list, and the loan fields where a
+// non-consumable leaves as a loan.
+TfMovimentacaoEstoque::Configuracao comSaida(TfMovimentacaoEstoque::Configuracao configuracao, bool emprestimo)
+{
+    configuracao.emprestimo = emprestimo;
+    configuracao.aplicacao = true;
+    return configuracao;
+}
+
+} // namespace
+
 TfSaidaEstoque::TfSaidaEstoque(const Opcoes& opcoes, QWidget* parent)
-    : TfMovimentacaoEstoque(opcoes.configuracao, parent), opcoes_(opcoes)
+    : TfMovimentacaoEstoque(comSaida(opcoes.configuracao, opcoes.emprestaNaoConsumivel), parent), opcoes_(opcoes)
 {
     // The lot comes before the quantities it limits.
     Lote = NovaPecaLote(false, 0);
@@ -88,29 +100,14 @@ TfSaidaEstoque::TfSaidaEstoque(const Opcoes& opcoes, QWidget* parent)
     Campo(linhaRequisitante, QStringLiteral("Requisitante"), Requisitante, QStringLiteral("lbRequisitante"));
     Campo(linhaRequisitante, QStringLiteral("Departamento"), edDepartamento, QStringLiteral("lbDepartamento"));
 
+    edConsumivel = Produto->edConsumivel;
+    edDataDevolucao = Produto->edDataDevolucao;
+    cbAplicacao = Produto->cbAplicacao;
+    btnNAplicacao = Produto->btnNAplicacao;
     QHBoxLayout* linhaProduto = NovaLinha();
-    if (opcoes.emprestaNaoConsumivel) {
-        edConsumivel = new TEditQ(this);
-        edConsumivel->setObjectName(QStringLiteral("edConsumivel"));
-        edConsumivel->setUpperCase(true);
-        edConsumivel->setReadOnly(true);
-        edConsumivel->setFocusPolicy(Qt::NoFocus);
-        edConsumivel->setFixedWidth(60);
-        Campo(linhaProduto, QStringLiteral("Consumível ?"), edConsumivel, QStringLiteral("lbConsumivel"));
-        edDataDevolucao = new TEditQ(this);
-        edDataDevolucao->setObjectName(QStringLiteral("edDataDevolucao"));
-        edDataDevolucao->setData(true);
-        edDataDevolucao->setDataRequerida(false);  // asked by Gravar, and only of a loan
-        lbDataDevolucao = Campo(linhaProduto, QStringLiteral("Data Prevista para Devolução"), edDataDevolucao,
-                                QStringLiteral("lbDataDevolucao"));
-    }
-    cbAplicacao = new TComboBoxQ(this);
-    cbAplicacao->setObjectName(QStringLiteral("cbAplicacao"));
-    cbAplicacao->setMinimumWidth(200);
-    lbAplicacao = Campo(linhaProduto, QStringLiteral("Aplicação"), cbAplicacao, QStringLiteral("lbAplicacao"));
-    btnNAplicacao = new TBitBtnQ(QStringLiteral("+"), this);
-    btnNAplicacao->setObjectName(QStringLiteral("btnNAplicacao"));
-    Campo(linhaProduto, QString(), btnNAplicacao);
+    Produto->ColocaSaida(linhaProduto);
+    lbDataDevolucao = Produto->lbDataDevolucao;
+    lbAplicacao = Produto->lbAplicacao;
     linhaProduto->addStretch(1);
     FinalizaTela();
 
@@ -118,67 +115,28 @@ TfSaidaEstoque::TfSaidaEstoque(const Opcoes& opcoes, QWidget* parent)
                {QStringLiteral("Abre a tela de cadastro de requisitantes para cadastrar um novo requisitante.")});
     AplicaDica(btnBRequisitante, QStringLiteral("Busca Requisitante"),
                {QStringLiteral("Abre a tela de busca de requisitantes por nome.")});
-    AplicaDica(btnNAplicacao, QStringLiteral("Nova Aplicação"),
-               {QStringLiteral("Abre a tela de cadastro de aplicações para cadastrar uma nova aplicação.")});
     AplicaDica(edCodigoRequisitante, QStringLiteral("Código do Requisitante"),
                {QStringLiteral("Digite o código do requisitante ou "),
                 QStringLiteral("F5 - Abre a tela de busca de requisitantes por nome"),
                 QStringLiteral("F7 - Cadastra um novo requisitante")});
 
     connect(edCodigoRequisitante, &TEditQ::exited, this, &TfSaidaEstoque::edCodigoRequisitanteExit);
-    connect(btnNAplicacao, &QAbstractButton::clicked, this, &TfSaidaEstoque::btnNAplicacaoClick);
 }
 
 void TfSaidaEstoque::FormShow()
 {
     Lote->Mostra(false);
-    mostraAplicacao(false);
+    Produto->MostraAplicacao(false);
     TfMovimentacaoEstoque::FormShow();
     edQuantidadeLote->setCasaDecimal(ambiente().AMB_CasasDecimaisQUANTIDADE);
 }
 
-void TfSaidaEstoque::mostraDevolucao(bool sim)
-{
-    if (!edDataDevolucao)
-        return;
-    lbDataDevolucao->setVisible(sim);
-    edDataDevolucao->setVisible(sim);
-    if (!sim)
-        edDataDevolucao->clear();
-}
-
-void TfSaidaEstoque::mostraAplicacao(bool sim)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{lbAplicacao, cbAplicacao, btnNAplicacao})
-        w->setVisible(sim);
-}
-
-void TfSaidaEstoque::carregaAplicacoes()
-{
-    try {
-        dmAplicacoes()->AbreCdsComboAplicacoes(false);
-    } catch (const std::exception& e) {
-        MensagemErro(qm::cadastros::MensagemDe(e));
-        return;
-    }
-    qm::cadastros::PreencheCombo(*cbAplicacao, dmAplicacoes()->cdsComboAplicacoes, QStringLiteral("ID_APLICACAO"),
-                                 QStringLiteral("DESCRICAO"));
-}
-
-void TfSaidaEstoque::btnNAplicacaoClick()
-{
-    if (AbreInclusaoFora(fDadosAplicacoes(), QStringLiteral("01.10.01"), QStringLiteral("Nova_Fora")))
-        carregaAplicacoes();
-}
+void TfSaidaEstoque::btnNAplicacaoClick() { Produto->btnNAplicacaoClick(); }
 
 void TfSaidaEstoque::LimpaCamposProprios()
 {
     Requisitante->Limpa();
     edDepartamento->clear();
-    if (edConsumivel)
-        edConsumivel->clear();
-    if (edDataDevolucao)
-        edDataDevolucao->clear();
 }
 
 QString TfSaidaEstoque::MensagemProdutoInativo(bool porCodigoBarras) const
@@ -197,28 +155,7 @@ void TfSaidaEstoque::MostraProduto(const TProdutoEstoque& produto, bool mudou)
 {
     if (mudou)
         edQuantidade->setValor(Decimal());
-    if (produto.Validade != QLatin1String("S")) {
-        Lote->Mostra(false);
-    } else {
-        Lote->Mostra(true);
-        if (mudou)
-            Lote->Carrega(produto.IdProduto, IdEstoque());
-    }
-    // A loan leaves at no value; anything else proposes what the product is worth in this
-    // stock, and the user may value it otherwise.
-    const bool emprestimo = edConsumivel && produto.Consumivel != QLatin1String("S");
-    if (edConsumivel) {
-        // "Sim" or "Não", shown in the field's upper case.
-        edConsumivel->setText(emprestimo ? QStringLiteral("NÃO") : QStringLiteral("SIM"));
-        mostraDevolucao(emprestimo);
-        edValorUnitario->setReadOnly(emprestimo);
-        edValorUnitario->setFocusPolicy(emprestimo ? Qt::NoFocus : Qt::StrongFocus);
-    }
-    edValorUnitario->setValor(emprestimo ? Decimal() : produto.CustoMedio);
-    const bool aplicacao = produto.Aplicacao == QLatin1String("S");
-    mostraAplicacao(aplicacao);
-    if (aplicacao)
-        carregaAplicacoes();
+    Produto->MostraSaida(produto, mudou);
 }
 
 void TfSaidaEstoque::EstoqueMudou(const std::optional<TProdutoEstoque>& produto)
@@ -293,11 +230,9 @@ bool TfSaidaEstoque::ConfereQuantidade()
     const Decimal quantidade = TextoParaValor(edQuantidade->text());
     if (quantidade == Decimal())
         return false;
-    const bool porLote = Lote->Visivel();
-    const Decimal limite = TextoParaValor((porLote ? edQuantidadeLote : edQuantidadeAtual)->text());
-    if (quantidade <= limite)
+    if (quantidade <= Produto->Disponivel())
         return false;
-    MensagemInformacao(porLote
+    MensagemInformacao(Produto->PorLote()
                            ? QStringLiteral("A quantidade que está saindo deve ser menor ou igual a quantidade atual do lote.")
                            : QStringLiteral("A quantidade que está saindo deve ser menor ou igual a quantidade atual em "
                                             "estoque."));
@@ -337,18 +272,10 @@ bool TfSaidaEstoque::Valida()
             return recusa(opcoes_.produtoInativoGravar, nullptr);
         if (const QString consumivel = RecusaProduto(*produto); !consumivel.isEmpty())
             return recusa(consumivel, nullptr);
-        if (produto->Validade == QLatin1String("S") && cbLote->currentData().toInt() <= 0)
-            return recusa(QStringLiteral("Para esse produto é obrigatório selecionar o lote, selecione o lote e tente "
-                                         "novamente."),
-                          cbLote);
-        if (edDataDevolucao && produto->Consumivel == QLatin1String("N") && edDataDevolucao->text().trimmed().isEmpty())
-            return recusa(QStringLiteral("Para produtos não consumíveis é obrigatório o preenchimento da data prevista "
-                                         "para devolução, preencha a data prevista para devolução e tente novamente."),
-                          edDataDevolucao);
-        if (produto->Aplicacao == QLatin1String("S") && cbAplicacao->currentData().toInt() <= 0)
-            return recusa(QStringLiteral("Na saída do estoque desse produto é obrigatório ter uma aplicação, selecione "
-                                         "uma aplicação ou cadastre uma nova e tente novamente."),
-                          cbAplicacao);
+        if (!Produto->ValidaSaida(*produto, QStringLiteral("Na saída do estoque desse produto é obrigatório ter uma "
+                                                           "aplicação, selecione uma aplicação ou cadastre uma nova e "
+                                                           "tente novamente.")))
+            return false;
         idProduto_ = produto->IdProduto;
 
         idRequisitante_ = 0;
@@ -382,18 +309,16 @@ void TfSaidaEstoque::Posta()
     vo.Quantidade = TextoParaValor(edQuantidade->text());
     vo.Data = edData->date();
     vo.Documento = edDocumento->text();
-    if (Lote->Visivel())
-        vo.IdLote = cbLote->currentData().toInt();
+    vo.IdLote = Produto->IdLote();
     vo.Modulo = QStringLiteral("SAI");
     vo.IdRequisitante = idRequisitante_;
-    if (edDataDevolucao && !edDataDevolucao->isHidden()) {
-        vo.DataDevolucao = edDataDevolucao->date();
+    if (const auto devolucao = Produto->DataDevolucao()) {
+        vo.DataDevolucao = *devolucao;
         vo.DevolucaoEmprestimo = QStringLiteral("S");
     } else {
         vo.DevolucaoEmprestimo = QStringLiteral("N");  // no loan to come back
     }
-    if (!cbAplicacao->isHidden())
-        vo.IdAplicacao = cbAplicacao->currentData().toInt();
+    vo.IdAplicacao = Produto->IdAplicacao();
     vo.GeraMovimentacao = QStringLiteral("S");
     vo.Baixado = QStringLiteral("N");
     vo.Transferencia = QStringLiteral("N");

@@ -85,9 +85,6 @@ protected:
     QString PrefixoErro() const override;
 
 private:
-    void mostraDevolucao(bool sim);
-    void mostraAplicacao(bool sim);
-    void carregaAplicacoes();
     // The warning of a quantity above the lot's or the stock's; answers whether it was shown.
     bool ConfereQuantidade() override;
     bool requisitantePodeEstoque(int idRequisitante);

@@ -1,0 +1,88 @@
+#pragma once
+
+// The two dialogs that end a requisition with a date and a reason: "Reprovação de Requisições"
+// (TfReprovarRequisicoes) and "Cancelamento de Requisições" (TfCancelarRequisicoes). The caller
+// sets the requisition (IdRequisicao; 0 closes the dialog at once) and the mode: "Reprovar" /
+// "Cancelar" (date today, reason empty, both editable, the action button) or "Consultar" (the
+// stored date and reason, read-only, no action button). The action checks the date and the
+// situation, runs the data module's operation in one transaction with its user-log line, says
+// so and closes; the caller refreshes what it shows.
+
+#include "DialogoQ.h"
+
+#include <QDate>
+
+#include <utility>
+#include <vector>
+
+class TBitBtnQ;
+class TEditQ;
+class TMemoQ;
+
+class TfMotivoRequisicoes : public DialogoQ {
+    Q_OBJECT
+
+public:
+    QString Operacao;
+    int IdRequisicao = 0;
+
+    TEditQ* edData;
+    TMemoQ* edMotivo;
+    TBitBtnQ* btnAcao;
+    TBitBtnQ* btnFechar;
+
+    void FormShow() override;
+    void btnAcaoClick();
+    void btnFecharClick();
+
+protected:
+    struct Textos {
+        QString nome, caption;
+        QString nomeData, captionData, captionMotivo;
+        QString nomeBotao, captionBotao;
+        QString dataVazia;  // the refusal of an empty date
+        // The situations that refuse the action, with their texts (the dialog closes after them).
+        std::vector<std::pair<QString, QString>> recusas;
+        QString log, sucesso, prefixoErro;
+    };
+    TfMotivoRequisicoes(const Textos& textos, QWidget* parent);
+
+    // The stored date and reason (mode "Consultar").
+    virtual std::pair<QDate, QString> Le() = 0;
+    // The data module's operation, inside the transaction.
+    virtual void Executa(const QDate& data, const QString& motivo) = 0;
+
+private:
+    Textos textos_;
+};
+
+class TfReprovarRequisicoes : public TfMotivoRequisicoes {
+    Q_OBJECT
+
+public:
+    explicit TfReprovarRequisicoes(QWidget* parent = nullptr);
+
+    TEditQ* edDataReprovacao;
+    TBitBtnQ* btnReprovar;
+
+protected:
+    std::pair<QDate, QString> Le() override;
+    void Executa(const QDate& data, const QString& motivo) override;
+};
+
+class TfCancelarRequisicoes : public TfMotivoRequisicoes {
+    Q_OBJECT
+
+public:
+    explicit TfCancelarRequisicoes(QWidget* parent = nullptr);
+
+    TEditQ* edDataCancelamento;
+    TBitBtnQ* btnCancelar;
+
+protected:
+    std::pair<QDate, QString> Le() override;
+    void Executa(const QDate& data, const QString& motivo) override;
+};
+
+TfReprovarRequisicoes* fReprovarRequisicoes();
+TfCancelarRequisicoes* fCancelarRequisicoes();

@@ -1,0 +1,30 @@
+#pragma once
+
+// "Observações da Requisição": the free text of the requisition the editing screen shows
+// (its IdRequisicao). Editable and saved by "Gravar" in every mode but "Consultar"; the dialog
+// stays open after saving.
+
+#include "DialogoQ.h"
+
+class TBitBtnQ;
+class TMemoQ;
+
+class TfObsRequisicoes : public DialogoQ {
+    Q_OBJECT
+
+public:
+    explicit TfObsRequisicoes(QWidget* parent = nullptr);
+
+    TMemoQ* edObservacoes;
+    TBitBtnQ* btnGravar;
+    TBitBtnQ* btnFechar;
+
+    void FormShow() override;
+    void btnGravarClick();
+    void btnFecharClick();
+
+private:
+    int idRequisicao_ = 0;
+};
+
+TfObsRequisicoes* fObsRequisicoes();
