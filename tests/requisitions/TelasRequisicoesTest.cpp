@@ -7,14 +7,19 @@
 #include "TelaTeste.h"
 
 #include "BitBtnQ.h"
+#include "Cadastros.h"
 #include "CheckBoxQ.h"
 #include "ComboBoxQ.h"
+#include "DataModuleRequisitantes.h"
 #include "LabelQ.h"
 #include "MemoQ.h"
 #include "TelasRequisicoes.h"
 #include "uDadosRequisicoes.h"
+#include "uDadosRequisitantes.h"
 #include "uManutRequisicoes.h"
+#include "uManutRequisitantes.h"
 #include "uMotivosRequisicoes.h"
+#include "uObsRequisicoes.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -572,6 +577,117 @@ TEST_F(TelasRequisicoesTest, TheMenuOpensTheList)
     EXPECT_TRUE(registroTelas().abre(QStringLiteral("TfManutRequisicoes"), QStringLiteral("Manutencao")));
     EXPECT_TRUE(lista.abriu());
     EXPECT_FALSE(lista.ficouAberta());
+}
+
+// A second requester allowed in the stock, in another department.
+void outroRequisitante(qm::Connection& c)
+{
+    c.execute(QStringLiteral("INSERT INTO departamentos (id_departamento, nome, id_local) VALUES (4, 'VENDAS', NULL)"));
+    Cadastro(c).requisitante(8, 4);
+    c.execute(QStringLiteral("INSERT INTO estoques_requisitantes (id_estoque_requisitante, id_requisitante, id_estoque) "
+                             "VALUES (50, 8, :e)"),
+              {{"e", kEstoque}});
+}
+
+TEST_F(TelasRequisicoesTest, AlterarChangesTheHeaderAndRefusesAnotherRequisitionsCode)
+{
+    outroRequisitante(db.connection());
+    const int r1 = novaPelaTela({{QStringLiteral("1"), QStringLiteral("5")}});
+    const int r2 = novaPelaTela({});
+    ASSERT_GT(r2, r1);
+    mensagens.clear();
+    TfManutRequisicoes* l = lista();
+    digita(l->edDataInicial, QStringLiteral("01012024"));
+    clica(l->btnFiltrar);
+    lista(r1);
+    {
+        AoAbrir<TfDadosRequisicoes> dados([&](TfDadosRequisicoes* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));  // the keys go where the user types
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("Alteração de Requisição"));
+            EXPECT_EQ(f->focusWidget(), f->edCodigo);
+            EXPECT_FALSE(f->cbEstoque->isEnabled());
+            EXPECT_FALSE(f->edData->isReadOnly());
+            EXPECT_FALSE(f->edCodigoRequisitante->isReadOnly());
+            EXPECT_TRUE(f->edCodigoProduto->isReadOnly());
+            EXPECT_FALSE(f->btnIncluirItem->isEnabled());
+            EXPECT_FALSE(f->btnExcluirItem->isEnabled());
+            EXPECT_EQ(f->edCodigoRequisitante->text(), QStringLiteral("7"));
+
+            // The other requisition's code: refused on leaving and kept for the user to mend; Gravar
+            // leaves the field first and so is refused too, nothing written.
+            digita(f->edCodigo, QStringLiteral("2"));
+            tab();
+            const QString pertence =
+                QStringLiteral("O código digitado pertence a outra requisição já cadastrada, tente outro código.");
+            EXPECT_EQ(mensagens.texts(), QStringList{pertence});
+            EXPECT_EQ(f->edCodigo->text(), QStringLiteral("2"));
+            EXPECT_EQ(QApplication::focusWidget(), f->edCodigo);
+            mensagens.clear();
+            altG(f);
+            EXPECT_EQ(mensagens.texts(), QStringList{pertence});
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(db.scalar("SELECT codigo FROM requisicoes WHERE id_requisicao = :r", {{"r", r1}}).toInt(), 1);
+            mensagens.clear();
+
+            digita(f->edCodigo, QStringLiteral("15"));
+            tab();
+            digita(f->edData, QStringLiteral("10022024"));
+            tab();
+            digita(f->edCodigoRequisitante, QStringLiteral("8"));
+            tab();
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
+            EXPECT_EQ(f->edNomeRequisitante->text(), QStringLiteral("REQUISITANTE 8"));
+            EXPECT_EQ(f->edDepartamento->text(), QStringLiteral("VENDAS"));
+            altG(f);
+        });
+        clica(l->btnAlterarDados);
+        EXPECT_TRUE(dados.abriu());
+        EXPECT_FALSE(dados.ficouAberta());
+    }
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("A requisição foi alterada com sucesso.")});
+    qm::Query q(db.connection(), QStringLiteral("SELECT codigo, data, id_requisitante, id_departamento, situacao, "
+                                                "id_estoque FROM requisicoes WHERE id_requisicao = :r"));
+    q.bind(QStringLiteral("r"), r1);
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 15);
+    EXPECT_EQ(q.value(1).toDate(), QDate(2024, 2, 10));
+    EXPECT_EQ(q.value(2).toInt(), 8);
+    EXPECT_EQ(q.value(3).toInt(), 4);
+    EXPECT_EQ(q.value(4).toString().trimmed(), QStringLiteral("A"));
+    EXPECT_EQ(q.value(5).toInt(), kEstoque);
+    q.close();
+    // The items and their reservation stay as they were; the list shows the change at once.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM produtos_requisicoes"), 1);
+    EXPECT_EQ(saldo(kSimples), QStringLiteral("95"));
+    EXPECT_EQ(logs().last(), QStringLiteral("ALTEROU REQUISIÇÃO, CÓDIGO:15"));
+    EXPECT_EQ(grade(l->dbgRequisicoes), (QStringList{"15", "2"}));
+    mensagens.clear();
+
+    // Another workstation takes the typed code after the field was left: the code is renumbered
+    // on saving and the user told which one it got.
+    lista(r1);
+    {
+        AoAbrir<TfDadosRequisicoes> dados([&](TfDadosRequisicoes* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            digita(f->edCodigo, QStringLiteral("20"));
+            tab();
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
+            db.connection().execute(QStringLiteral("UPDATE requisicoes SET codigo = 20 WHERE id_requisicao = :r"),
+                                    {{"r", r2}});
+            altG(f);
+        });
+        clica(l->btnAlterarDados);
+        EXPECT_TRUE(dados.abriu());
+        EXPECT_FALSE(dados.ficouAberta());
+    }
+    EXPECT_EQ(mensagens.texts(),
+              (QStringList{QStringLiteral("O código utilizado para gerar a nova requisição já estava sendo utilizado "
+                                          "em outra requisição, o sistema gerou automaticamente um novo código, o "
+                                          "código:21"),
+                           QStringLiteral("A requisição foi alterada com sucesso.")}));
+    EXPECT_EQ(db.scalar("SELECT codigo FROM requisicoes WHERE id_requisicao = :r", {{"r", r1}}).toInt(), 21);
+    EXPECT_EQ(logs().last(), QStringLiteral("ALTEROU REQUISIÇÃO, CÓDIGO:21"));
 }
 
 } // namespace
