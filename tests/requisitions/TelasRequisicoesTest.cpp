@@ -690,4 +690,157 @@ TEST_F(TelasRequisicoesTest, AlterarChangesTheHeaderAndRefusesAnotherRequisition
     EXPECT_EQ(logs().last(), QStringLiteral("ALTEROU REQUISIÇÃO, CÓDIGO:21"));
 }
 
+TEST_F(TelasRequisicoesTest, ObservationsAreWrittenWhileWorkingAndOnlyShownInConsultation)
+{
+    const int r = novaPelaTela({});
+    mensagens.clear();
+    auto observacoes = [&] {
+        return db.scalar("SELECT observacoes FROM requisicoes WHERE id_requisicao = :r", {{"r", r}}).toString();
+    };
+    TfManutRequisicoes* l = lista(r);
+    {
+        AoAbrir<TfDadosRequisicoes> dados([&](TfDadosRequisicoes* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            ASSERT_TRUE(f->btnObservacoes->isEnabled());
+            AoAbrir<TfObsRequisicoes> obs([&](TfObsRequisicoes* d) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Observações da Requisição"));
+                EXPECT_EQ(QApplication::focusWidget(), d->edObservacoes);
+                EXPECT_FALSE(d->edObservacoes->isReadOnly());
+                EXPECT_TRUE(d->edObservacoes->toPlainText().isEmpty());
+                teclas(d->edObservacoes, QStringLiteral("entregar no bloco b"));
+                clica(d->btnGravar);
+                EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Observações gravadas com sucesso.")});
+                EXPECT_TRUE(d->isVisible());  // more may follow
+                clica(d->btnFechar);
+            });
+            clica(f->btnObservacoes);
+            EXPECT_TRUE(obs.abriu());
+            EXPECT_FALSE(obs.ficouAberta());
+            clica(f->btnFechar);
+        });
+        clica(l->btnContinuar);
+        EXPECT_TRUE(dados.abriu());
+        EXPECT_FALSE(dados.ficouAberta());
+    }
+    EXPECT_EQ(observacoes(), QStringLiteral("ENTREGAR NO BLOCO B"));
+    mensagens.clear();
+
+    // Consulted: shown, not to be changed.
+    lista(r);
+    {
+        AoAbrir<TfDadosRequisicoes> dados([&](TfDadosRequisicoes* f) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            AoAbrir<TfObsRequisicoes> obs([&](TfObsRequisicoes* d) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                EXPECT_EQ(d->edObservacoes->toPlainText(), QStringLiteral("ENTREGAR NO BLOCO B"));
+                EXPECT_TRUE(d->edObservacoes->isReadOnly());
+                EXPECT_TRUE(d->btnGravar->isHidden());
+                EXPECT_EQ(QApplication::focusWidget(), d->btnFechar);
+                d->edObservacoes->setFocus();
+                teclas(d->edObservacoes, QStringLiteral("x"));
+                EXPECT_EQ(d->edObservacoes->toPlainText(), QStringLiteral("ENTREGAR NO BLOCO B"));
+                QTest::keyClick(d->windowHandle(), Qt::Key_G, Qt::AltModifier);  // no hidden Gravar
+                QCoreApplication::processEvents();
+                clica(d->btnFechar);
+            });
+            clica(f->btnObservacoes);
+            EXPECT_TRUE(obs.abriu());
+            clica(f->btnFechar);
+        });
+        clica(l->btnConsultar);
+        EXPECT_TRUE(dados.abriu());
+    }
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
+    EXPECT_EQ(observacoes(), QStringLiteral("ENTREGAR NO BLOCO B"));
+}
+
+TEST_F(TelasRequisicoesTest, DISABLED_F5AndF7OnTheRequesterPickOrRegisterOneUntilTheHeaderIsSaved)
+{
+    outroRequisitante(db.connection());
+    // The menu's registration of the requesters list, as the program makes it at start.
+    registroTelas().registra(QStringLiteral("TfManutRequisitantes"),
+                             [](const QString& operacao) { AbreTelaCadastro(fManutRequisitantes(), operacao); });
+    TfDadosRequisicoes* f = abreDados(QStringLiteral("Nova"));
+    f->edCodigoRequisitante->setFocus();
+    {
+        AoAbrir<TfManutRequisitantes> busca([](TfManutRequisitantes* l) {
+            EXPECT_EQ(l->Operacao, QStringLiteral("Busca"));
+            EXPECT_EQ(l->Modulo, QStringLiteral("DadosRequisicoes"));
+            ASSERT_TRUE(dmRequisitantes()->CdsRequisitantes.locate(QStringLiteral("CODIGO"), 8));
+            clica(l->btnSelecionar);
+        });
+        QTest::keyClick(f->edCodigoRequisitante, Qt::Key_F5);
+        ASSERT_TRUE(busca.abriu());
+        EXPECT_FALSE(busca.ficouAberta());
+    }
+    EXPECT_EQ(f->edCodigoRequisitante->text(), QStringLiteral("8"));
+    EXPECT_EQ(QApplication::focusWidget(), f->edCodigoRequisitante);
+    tab();
+    EXPECT_EQ(f->edNomeRequisitante->text(), QStringLiteral("REQUISITANTE 8"));
+    EXPECT_EQ(f->edDepartamento->text(), QStringLiteral("VENDAS"));
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
+
+    {
+        AoAbrir<TfDadosRequisitantes> novo([](TfDadosRequisitantes* r) {
+            EXPECT_EQ(r->Operacao, QStringLiteral("Novo_Fora"));
+            EXPECT_EQ(r->edCodigo->text(), QStringLiteral("9"));
+            digita(r->edNome, QStringLiteral("carla"));
+            clica(r->btnGravar);
+            clica(r->btnFechar);
+        });
+        f->edCodigoRequisitante->setFocus();
+        QTest::keyClick(f->edCodigoRequisitante, Qt::Key_F7);
+        ASSERT_TRUE(novo.abriu());
+        EXPECT_FALSE(novo.ficouAberta());
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT nome FROM requisitantes WHERE codigo = 9")).toString(),
+              QStringLiteral("CARLA"));
+    EXPECT_EQ(f->edCodigoRequisitante->text(), QStringLiteral("8"));  // the requisition's requester stays
+    mensagens.clear();
+
+    // Once the header is saved the requester is fixed: neither key opens anything.
+    f->edCodigoRequisitante->setFocus();
+    altG(f);
+    ASSERT_GT(f->IdRequisicao, 0);
+    for (const Qt::Key tecla : {Qt::Key_F5, Qt::Key_F7}) {
+        SCOPED_TRACE(int(tecla));
+        AoAbrir<TfManutRequisitantes> busca([](TfManutRequisitantes* l) { clica(l->btnFechar); });
+        AoAbrir<TfDadosRequisitantes> novo([](TfDadosRequisitantes* r) { clica(r->btnFechar); });
+        f->edCodigoRequisitante->setFocus();
+        QTest::keyClick(f->edCodigoRequisitante, tecla);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(busca.abriu());
+        EXPECT_FALSE(novo.abriu());
+    }
+    EXPECT_EQ(db.scalar("SELECT id_requisitante FROM requisicoes WHERE id_requisicao = :r", {{"r", f->IdRequisicao}})
+                  .toInt(),
+              8);
+    registroTelas().remove(QStringLiteral("TfManutRequisitantes"));
+}
+
+TEST_F(TelasRequisicoesTest, TabGoesThroughTheFieldsInTheirOrder)
+{
+    TfDadosRequisicoes* f = abreDados(QStringLiteral("Nova"));
+    const QStringList cabecalho{"cbEstoque",        "edCodigo",         "edData",   "edCodigoRequisitante",
+                                "btnBRequisitante", "btnNRequisitante", "btnGravar"};
+    EXPECT_EQ(ordemTab(f->cbEstoque, int(cabecalho.size()) - 1), cabecalho);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+
+    // Saved, with a lot-controlled product on show: the item fields in their order.
+    digita(f->edCodigoRequisitante, QStringLiteral("7"));
+    tab();
+    altG(f);
+    ASSERT_GT(f->IdRequisicao, 0);
+    digita(f->edCodigoProduto, QStringLiteral("2"));
+    tab();
+    ASSERT_FALSE(f->cbLote->isHidden());
+    mensagens.clear();
+    const QStringList produtos{"edCodigoProduto", "edCodigoBarras", "btnBProduto",   "cbLote",
+                               "edQuantidade",    "edValorUnitario", "btnIncluirItem", "dbgProdutosRequisicao",
+                               "btnExcluirItem",  "btnObservacoes",  "btnFechar"};
+    EXPECT_EQ(ordemTab(f->edCodigoProduto, int(produtos.size()) - 1), produtos);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+}
+
 } // namespace
