@@ -15,6 +15,7 @@
 #include "MemoQ.h"
 #include "TelasRequisicoes.h"
 #include "uDadosRequisicoes.h"
+#include "uFuncoes.h"
 #include "uDadosRequisitantes.h"
 #include "uManutRequisicoes.h"
 #include "uManutRequisitantes.h"
@@ -755,7 +756,7 @@ TEST_F(TelasRequisicoesTest, ObservationsAreWrittenWhileWorkingAndOnlyShownInCon
     EXPECT_EQ(observacoes(), QStringLiteral("ENTREGAR NO BLOCO B"));
 }
 
-TEST_F(TelasRequisicoesTest, DISABLED_F5AndF7OnTheRequesterPickOrRegisterOneUntilTheHeaderIsSaved)
+TEST_F(TelasRequisicoesTest, F5AndF7OnTheRequesterPickOrRegisterOneUntilTheHeaderIsSaved)
 {
     outroRequisitante(db.connection());
     // The menu's registration of the requesters list, as the program makes it at start.
@@ -774,6 +775,9 @@ TEST_F(TelasRequisicoesTest, DISABLED_F5AndF7OnTheRequesterPickOrRegisterOneUnti
         ASSERT_TRUE(busca.abriu());
         EXPECT_FALSE(busca.ficouAberta());
     }
+    // Offscreen, nothing gives the screen back the activation a window manager gives it.
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     EXPECT_EQ(f->edCodigoRequisitante->text(), QStringLiteral("8"));
     EXPECT_EQ(QApplication::focusWidget(), f->edCodigoRequisitante);
     tab();
@@ -781,12 +785,18 @@ TEST_F(TelasRequisicoesTest, DISABLED_F5AndF7OnTheRequesterPickOrRegisterOneUnti
     EXPECT_EQ(f->edDepartamento->text(), QStringLiteral("VENDAS"));
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
 
+    // A new requester needs a place and a department to be saved in.
+    db.connection().execute(QStringLiteral("INSERT INTO locais (id_local, nome) VALUES (1, 'SEDE')"));
+    db.connection().execute(QStringLiteral("UPDATE departamentos SET id_local = 1 WHERE id_departamento = 4"));
+    // Its stock permission takes the next key from the counter, past the one the fixture wrote.
+    GeraNovoId(db.connection(), QStringLiteral("id_estoque_requisitante"));
     {
-        AoAbrir<TfDadosRequisitantes> novo([](TfDadosRequisitantes* r) {
+        AoAbrir<TfDadosRequisitantes> novo([&](TfDadosRequisitantes* r) {
             EXPECT_EQ(r->Operacao, QStringLiteral("Novo_Fora"));
             EXPECT_EQ(r->edCodigo->text(), QStringLiteral("9"));
             digita(r->edNome, QStringLiteral("carla"));
             clica(r->btnGravar);
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
             clica(r->btnFechar);
         });
         f->edCodigoRequisitante->setFocus();
@@ -794,6 +804,8 @@ TEST_F(TelasRequisicoesTest, DISABLED_F5AndF7OnTheRequesterPickOrRegisterOneUnti
         ASSERT_TRUE(novo.abriu());
         EXPECT_FALSE(novo.ficouAberta());
     }
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT nome FROM requisitantes WHERE codigo = 9")).toString(),
               QStringLiteral("CARLA"));
     EXPECT_EQ(f->edCodigoRequisitante->text(), QStringLiteral("8"));  // the requisition's requester stays
