@@ -597,9 +597,16 @@ TEST_F(TelasRequisicoesTest, AlterarChangesTheHeaderAndRefusesAnotherRequisition
     const int r2 = novaPelaTela({});
     ASSERT_GT(r2, r1);
     mensagens.clear();
+    // The list keeps its filter between openings: every requisition since 2024, of any requester.
     TfManutRequisicoes* l = lista();
     digita(l->edDataInicial, QStringLiteral("01012024"));
+    digita(l->edDataFinal, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    digita(l->edCodigoRequisitante, QString());
+    for (TCheckBoxQ* c : {l->cbAbertas, l->cbAprovadas, l->cbReprovadas, l->cbCanceladas, l->cbEntregues})
+        if (!c->isChecked())
+            clica(c);
     clica(l->btnFiltrar);
+    ASSERT_EQ(grade(l->dbgRequisicoes), (QStringList{"1", "2"}));
     lista(r1);
     {
         AoAbrir<TfDadosRequisicoes> dados([&](TfDadosRequisicoes* f) {
