@@ -41,7 +41,6 @@ using qm::cadastros::MensagemDe;
 
 namespace {
 
-const QString kModulo = QStringLiteral("DadosRequisicoes");
 const QString kNaoPodeEstoque = QStringLiteral("Esse requisitante não realizar saídas de produtos desse estoque.");
 
 // "Valor Total R$ 1.234,56": the total as money with `casas` decimals.
@@ -52,7 +51,7 @@ QString textoTotal(const QString& inicio, Decimal total, int casas)
 
 } // namespace
 
-TfDadosRequisicoes::TfDadosRequisicoes(QWidget* parent, TDmRequisicoes* dm)
+TfDadosRequisicoes::TfDadosRequisicoes(QWidget* parent, TDmRequisicoes* dm, const QString& modulo)
     : DialogoQ(parent), dm_(dm ? dm : DmRequisicoes())
 {
     setObjectName(QStringLiteral("fDadosRequisicoes"));
@@ -88,7 +87,7 @@ TfDadosRequisicoes::TfDadosRequisicoes(QWidget* parent, TDmRequisicoes* dm)
          .nomeNovo = QStringLiteral("btnNRequisitante"),
          .lista = QStringLiteral("fManutRequisitantes"),
          .telaLista = QStringLiteral("TfManutRequisitantes"),
-         .modulo = kModulo,
+         .modulo = modulo,
          .abreNovo = [] { AbreInclusaoFora(fDadosRequisitantes(), QStringLiteral("01.06.01")); }},
         this);
     edCodigoRequisitante = Requisitante->edCodigo;
@@ -122,7 +121,7 @@ TfDadosRequisicoes::TfDadosRequisicoes(QWidget* parent, TDmRequisicoes* dm)
     gbProdutosRequisicao = new QGroupBox(QStringLiteral("Produtos da Requisição"), this);
     gbProdutosRequisicao->setObjectName(QStringLiteral("gbProdutosRequisicao"));
     auto* produtos = new QVBoxLayout(gbProdutosRequisicao);
-    Produto = new TLinhaProduto(this, {.moduloBusca = kModulo,
+    Produto = new TLinhaProduto(this, {.moduloBusca = modulo,
                                        .novoProduto = false,
                                        .nomeCodigo = QStringLiteral("edCodigoProduto"),
                                        .nomeDescricao = QStringLiteral("edDescricaoProduto"),

@@ -37,8 +37,10 @@ class TfDadosRequisicoes : public DialogoQ {
     Q_OBJECT
 
 public:
-    // `dm`: the lists the screen shows (the program's DmRequisicoes() when none).
-    explicit TfDadosRequisicoes(QWidget* parent = nullptr, TDmRequisicoes* dm = nullptr);
+    // `dm`: the lists the screen shows (the program's DmRequisicoes() when none); `modulo`: the
+    // name the product and requester searches hand their pick back to (one per screen).
+    explicit TfDadosRequisicoes(QWidget* parent = nullptr, TDmRequisicoes* dm = nullptr,
+                                const QString& modulo = QStringLiteral("DadosRequisicoes"));
 
     // Set by the caller before showing.
     QString Operacao = QStringLiteral("Nova");

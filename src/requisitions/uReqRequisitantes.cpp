@@ -102,7 +102,8 @@ void TfManutReqRequisitantes::btnFecharClick()
 
 // ---- requisition -----------------------------------------------------------------------------
 
-TfDadosReqRequisitantes::TfDadosReqRequisitantes(QWidget* parent) : TfDadosRequisicoes(parent, DmReqRequisitantes())
+TfDadosReqRequisitantes::TfDadosReqRequisitantes(QWidget* parent)
+    : TfDadosRequisicoes(parent, DmReqRequisitantes(), QStringLiteral("DadosReqRequisitantes"))
 {
     setObjectName(QStringLiteral("fDadosReqRequisitantes"));
     // No value is shown to a requester; the unit value is still proposed behind the scenes (the

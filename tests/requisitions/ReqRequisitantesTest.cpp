@@ -10,10 +10,12 @@
 #include "Cadastros.h"
 #include "ComboBoxQ.h"
 #include "DataModuleConexao.h"
+#include "DestinosBusca.h"
 #include "LabelQ.h"
 #include "MemoQ.h"
 #include "Telas.h"
 #include "TelasRequisicoes.h"
+#include "uDadosRequisicoes.h"
 #include "uReqRequisitantes.h"
 
 #include <QTest>
@@ -195,6 +197,21 @@ TEST_F(ReqRequisitantesTest, NewRequisitionByKeyboardReservesAndShowsNoValue)
     EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("A quantidade que está saindo deve ser menor ou igual a "
                                                             "quantidade atual em estoque.")});
     EXPECT_EQ(saldo(), QStringLiteral("95"));
+}
+
+// The product search hands its pick to the screen that asked, even with the stock-keeper's
+// requisition screen made too.
+TEST_F(ReqRequisitantesTest, ProductSearchPickLandsInTheRequestersScreen)
+{
+    TfDadosReqRequisitantes* f = fDadosReqRequisitantes();
+    fDadosRequisicoes();
+    EXPECT_TRUE(EntregaBusca(QStringLiteral("fManutProdutos"), QStringLiteral("DadosReqRequisitantes"),
+                             QStringLiteral("000000000000001")));
+    EXPECT_EQ(f->edCodigoProduto->text(), QStringLiteral("000000000000001"));
+    EXPECT_TRUE(EntregaBusca(QStringLiteral("fManutProdutos"), QStringLiteral("DadosRequisicoes"),
+                             QStringLiteral("000000000000002")));
+    EXPECT_EQ(fDadosRequisicoes()->edCodigoProduto->text(), QStringLiteral("000000000000002"));
+    EXPECT_EQ(f->edCodigoProduto->text(), QStringLiteral("000000000000001"));
 }
 
 TEST_F(ReqRequisitantesTest, RequesterWithoutAllowedStockCannotSaveTheHeader)
