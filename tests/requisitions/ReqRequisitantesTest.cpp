@@ -163,6 +163,9 @@ TEST_F(ReqRequisitantesTest, NewRequisitionByKeyboardReservesAndShowsNoValue)
     EXPECT_EQ(itens(f->cbEstoque), QStringList{QStringLiteral("ESTOQUE 1")});
     EXPECT_EQ(QApplication::focusWidget(), f->cbEstoque);
     EXPECT_FALSE(f->btnIncluirItem->isEnabled());
+    // Tab skips the code he cannot change.
+    EXPECT_EQ(ordemTab(f->cbEstoque, 1), (QStringList{"cbEstoque", "edData"}));
+    f->cbEstoque->setFocus();
 
     altG(f);
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
@@ -212,6 +215,17 @@ TEST_F(ReqRequisitantesTest, ProductSearchPickLandsInTheRequestersScreen)
                              QStringLiteral("000000000000002")));
     EXPECT_EQ(fDadosRequisicoes()->edCodigoProduto->text(), QStringLiteral("000000000000002"));
     EXPECT_EQ(f->edCodigoProduto->text(), QStringLiteral("000000000000001"));
+}
+
+TEST_F(ReqRequisitantesTest, AMissingRequesterClosesTheScreen)
+{
+    ambiente().IdRequisitante = 99;
+    TfDadosReqRequisitantes* f = fDadosReqRequisitantes();
+    f->Operacao = QStringLiteral("Nova");
+    f->show();
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Requisitante não encontrado.")});
+    EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM requisicoes").toInt(), 0);
 }
 
 TEST_F(ReqRequisitantesTest, RequesterWithoutAllowedStockCannotSaveTheHeader)
