@@ -778,14 +778,16 @@ void TDmRequisicoes::Reprovar(int IdRequisicao, const QDate& Data, const QString
              {QStringLiteral("id_requisicao"), IdRequisicao}});
 }
 
-void TDmRequisicoes::Cancelar(int IdRequisicao, const QDate& Data, const QString& Motivo)
+void TDmRequisicoes::Cancelar(int IdRequisicao, const QDate& Data, const QString& Motivo, int IdRequisitante)
 {
     exigeTransacao();
     if (IdRequisicao < 1)
         recusa(kNaoSelecionada);
     const auto r = Bloqueia(IdRequisicao);
-    if (!r)
+    if (!r || (IdRequisitante > 0 && r->idRequisitante != IdRequisitante))
         recusa(kNaoEncontrada);
+    if (IdRequisitante > 0 && r->situacao != QLatin1String("A"))
+        recusa(QStringLiteral("A requisição não está em aberto. Somente uma requisição em aberto pode ser cancelada."));
     if (r->situacao == QLatin1String("C"))
         recusa(QStringLiteral("A requisição já está cancelada."));
     if (r->situacao == QLatin1String("A") || r->situacao == QLatin1String("P"))
@@ -832,5 +834,18 @@ TDmRequisicoes* DmRequisicoes()
 {
     // Lives for the whole run; never destroyed, so a grid never outlives its list at exit.
     static auto* instancia = new TDmRequisicoes;
+    return instancia;
+}
+
+TDmRequisicoes* DmReqRequisitantes()
+{
+    static auto* instancia = [] {
+        auto* dm = new TDmRequisicoes;
+        for (const char* campo : {"CODIGO_REQUISITANTE", "NOME_REQUISITANTE", "TOTAL"})
+            dm->CdsRequisicoes.setVisible(QLatin1String(campo), false);
+        for (const char* campo : {"VALOR_UNITARIO", "VALOR_TOTAL"})
+            dm->CdsProdutosRequisicao.setVisible(QLatin1String(campo), false);
+        return dm;
+    }();
     return instancia;
 }

@@ -216,7 +216,11 @@ public:
     // reproved one only changes situation; then "C" with the date and the reason. Refusals:
     // "Requisição não selecionada." (no key), "Requisição não encontrada.", "A requisição já está
     // cancelada.", and the engine's when a reversal fails.
-    void Cancelar(int IdRequisicao, const QDate& Data, const QString& Motivo);
+    // With `IdRequisitante` (the requester module's cancellation) only an open requisition of
+    // that requester is cancelled, checked under the lock: another requester's is "Requisição não
+    // encontrada.", one the stock room moved on meanwhile "A requisição não está em aberto.
+    // Somente uma requisição em aberto pode ser cancelada.".
+    void Cancelar(int IdRequisicao, const QDate& Data, const QString& Motivo, int IdRequisitante = 0);
 
     // Deletion in any situation: reservations given back (A, P) or delivery reverted (E) first,
     // then the items and the requisition go. Refusals: "Requisição não selecionada.",
@@ -238,3 +242,6 @@ private:
 
 // The program's single TDmRequisicoes.
 TDmRequisicoes* DmRequisicoes();
+// The requester module's own lists on the same connection: the requester never sees a value
+// (TOTAL, VALOR_UNITARIO, VALOR_TOTAL hidden) nor the requester columns of his own list.
+TDmRequisicoes* DmReqRequisitantes();

@@ -41,7 +41,6 @@ using qm::cadastros::MensagemDe;
 
 namespace {
 
-const QString kModulo = QStringLiteral("DadosRequisicoes");
 const QString kNaoPodeEstoque = QStringLiteral("Esse requisitante não realizar saídas de produtos desse estoque.");
 
 // "Valor Total R$ 1.234,56": the total as money with `casas` decimals.
@@ -52,7 +51,8 @@ QString textoTotal(const QString& inicio, Decimal total, int casas)
 
 } // namespace
 
-TfDadosRequisicoes::TfDadosRequisicoes(QWidget* parent) : DialogoQ(parent)
+TfDadosRequisicoes::TfDadosRequisicoes(QWidget* parent, TDmRequisicoes* dm, const QString& modulo)
+    : DialogoQ(parent), dm_(dm ? dm : DmRequisicoes())
 {
     setObjectName(QStringLiteral("fDadosRequisicoes"));
     setWindowTitle(QStringLiteral("Dados de Requisições"));
@@ -87,7 +87,7 @@ TfDadosRequisicoes::TfDadosRequisicoes(QWidget* parent) : DialogoQ(parent)
          .nomeNovo = QStringLiteral("btnNRequisitante"),
          .lista = QStringLiteral("fManutRequisitantes"),
          .telaLista = QStringLiteral("TfManutRequisitantes"),
-         .modulo = kModulo,
+         .modulo = modulo,
          .abreNovo = [] { AbreInclusaoFora(fDadosRequisitantes(), QStringLiteral("01.06.01")); }},
         this);
     edCodigoRequisitante = Requisitante->edCodigo;
@@ -121,7 +121,7 @@ TfDadosRequisicoes::TfDadosRequisicoes(QWidget* parent) : DialogoQ(parent)
     gbProdutosRequisicao = new QGroupBox(QStringLiteral("Produtos da Requisição"), this);
     gbProdutosRequisicao->setObjectName(QStringLiteral("gbProdutosRequisicao"));
     auto* produtos = new QVBoxLayout(gbProdutosRequisicao);
-    Produto = new TLinhaProduto(this, {.moduloBusca = kModulo,
+    Produto = new TLinhaProduto(this, {.moduloBusca = modulo,
                                        .novoProduto = false,
                                        .nomeCodigo = QStringLiteral("edCodigoProduto"),
                                        .nomeDescricao = QStringLiteral("edDescricaoProduto"),
@@ -188,7 +188,7 @@ TfDadosRequisicoes::TfDadosRequisicoes(QWidget* parent) : DialogoQ(parent)
     produtos->addLayout(p3);
     dbgProdutosRequisicao = new DBGrid(this);
     dbgProdutosRequisicao->setObjectName(QStringLiteral("dbgProdutosRequisicao"));
-    dbgProdutosRequisicao->setDataSet(&DmRequisicoes()->CdsProdutosRequisicao);
+    dbgProdutosRequisicao->setDataSet(&dm_->CdsProdutosRequisicao);
     produtos->addWidget(dbgProdutosRequisicao, 1);
     auto* p4 = new QHBoxLayout;
     btnExcluirItem = new TBitBtnQ(QStringLiteral("Excluir Item"), this);
@@ -345,9 +345,9 @@ void TfDadosRequisicoes::FormShow()
         setWindowTitle(QStringLiteral("Inclusão de Requisições"));
         IdRequisicao = 0;
         IdRequisitante = 0;
-        DmRequisicoes()->CdsProdutosRequisicao.close();
+        dm_->CdsProdutosRequisicao.close();
         try {
-            edCodigo->setText(QString::number(DmRequisicoes()->NovoCodigo()));
+            edCodigo->setText(QString::number(dm_->NovoCodigo()));
         } catch (const std::exception& e) {
             MensagemErro(MensagemDe(e));
         }
@@ -416,13 +416,15 @@ bool TfDadosRequisicoes::carregaRequisicao()
 {
     std::optional<TDadosRequisicao> dados;
     try {
-        dados = DmRequisicoes()->LeRequisicao(IdRequisicao);
+        dados = dm_->LeRequisicao(IdRequisicao);
     } catch (const std::exception& e) {
         MensagemErro(MensagemDe(e));
         fecha();
         return false;
     }
-    if (!dados) {
+    if (!dados || !aceitaRequisicao(*dados)) {
+        // Nothing of an earlier requisition stays on show behind the message.
+        dm_->CdsProdutosRequisicao.close();
         MensagemInformacao(QStringLiteral("Requisição não encontrada."));
         fecha();
         return false;
@@ -453,12 +455,12 @@ bool TfDadosRequisicoes::carregaRequisicao()
 
 void TfDadosRequisicoes::abreItens()
 {
-    qm::ClientDataSet& itens = DmRequisicoes()->CdsProdutosRequisicao;
+    qm::ClientDataSet& itens = dm_->CdsProdutosRequisicao;
     try {
         const int coluna = ColunaOrdenada(*dbgProdutosRequisicao);
         const Qt::SortOrder ordem = OrdemColuna(itens, coluna);
         const bool ordenada = itens.isActive() && itens.activeIndex() != QLatin1String("DEFAULT_ORDER");
-        DmRequisicoes()->AbreCdsProdutosRequisicao(IdRequisicao);
+        dm_->AbreCdsProdutosRequisicao(IdRequisicao);
         if (ordenada)
             OrdenaGrid(itens, *dbgProdutosRequisicao, coluna, ordem);
     } catch (const std::exception& e) {
@@ -473,11 +475,11 @@ void TfDadosRequisicoes::edCodigoExit()
     if (edCodigo->isReadOnly() || edCodigo->text().trimmed().isEmpty())
         return;
     try {
-        if (!DmRequisicoes()->CodigoExiste(edCodigo->text().trimmed().toInt(), IdRequisicao))
+        if (!dm_->CodigoExiste(edCodigo->text().trimmed().toInt(), IdRequisicao))
             return;
         MensagemAviso(QStringLiteral("O código digitado pertence a outra requisição já cadastrada, tente outro código."));
         if (Operacao != QLatin1String("Alterar"))
-            edCodigo->setText(QString::number(DmRequisicoes()->NovoCodigo()));
+            edCodigo->setText(QString::number(dm_->NovoCodigo()));
     } catch (const std::exception& e) {
         MensagemErro(MensagemDe(e));
     }
@@ -594,7 +596,7 @@ void TfDadosRequisicoes::gravaCabecalho()
     const bool nova = Operacao == QLatin1String("Nova");
     TGravacaoRequisicao gravada;
     const auto erro = GravaNaTransacao([&] {
-        gravada = DmRequisicoes()->Gravar(Operacao, IdRequisicao, IdEstoque(), edCodigo->text().trimmed().toInt(),
+        gravada = dm_->Gravar(Operacao, IdRequisicao, IdEstoque(), edCodigo->text().trimmed().toInt(),
                                           edData->date(), IdRequisitante, idDepartamento);
         GeraLog((nova ? QStringLiteral("Nova requisição gerada, código:") : QStringLiteral("Alterou requisição, código:"))
                 + QString::number(gravada.Codigo));
@@ -635,14 +637,14 @@ void TfDadosRequisicoes::Aprovar()
         edDataAprovacao->setFocus();
         return;
     }
-    if (DmRequisicoes()->CdsProdutosRequisicao.isEmpty()) {
+    if (dm_->CdsProdutosRequisicao.isEmpty()) {
         MensagemInformacao(QStringLiteral("Não existe nenhum item na requisição, para aprovar uma requisição é necesário "
                                           "ter pelo menos um item."));
         return;
     }
     std::optional<TDadosRequisicao> dados;
     try {
-        dados = DmRequisicoes()->LeRequisicao(IdRequisicao);
+        dados = dm_->LeRequisicao(IdRequisicao);
     } catch (const std::exception& e) {
         MensagemErro(MensagemDe(e));
         return;
@@ -665,7 +667,7 @@ void TfDadosRequisicoes::Aprovar()
     // Checked again by the data module under the requisition's lock: another workstation may
     // have moved it on since.
     const auto erro = GravaNaTransacao([&] {
-        DmRequisicoes()->Aprovar(IdRequisicao, edDataAprovacao->date());
+        dm_->Aprovar(IdRequisicao, edDataAprovacao->date());
         GeraLog(QStringLiteral("Requisição aprovada, código:") + codigoTexto());
     });
     if (erro) {
@@ -690,7 +692,7 @@ void TfDadosRequisicoes::Entregar()
         edDataEntrega->setFocus();
         return;
     }
-    if (DmRequisicoes()->CdsProdutosRequisicao.isEmpty()) {
+    if (dm_->CdsProdutosRequisicao.isEmpty()) {
         MensagemInformacao(QStringLiteral("Não existe nenhum item na requisição, para entregar uma requisição é necesário "
                                           "ter pelo menos um item."));
         return;
@@ -698,7 +700,7 @@ void TfDadosRequisicoes::Entregar()
     std::optional<TDadosRequisicao> dados;
     QString soAprovadas;
     try {
-        dados = DmRequisicoes()->LeRequisicao(IdRequisicao);
+        dados = dm_->LeRequisicao(IdRequisicao);
         // As stored now: another workstation may have changed the policy since this one started.
         soAprovadas = LeConfiguracoesRequisicoes().entregarSoAprovadas;
     } catch (const std::exception& e) {
@@ -725,7 +727,7 @@ void TfDadosRequisicoes::Entregar()
         return;
     }
     const auto erro = GravaNaTransacao([&] {
-        DmRequisicoes()->Entregar(IdRequisicao, edDataAprovacao->date(), edDataEntrega->date());
+        dm_->Entregar(IdRequisicao, edDataAprovacao->date(), edDataEntrega->date());
         GeraLog(QStringLiteral("Requisição entregue, código:") + codigoTexto());
     });
     if (erro) {
@@ -850,15 +852,15 @@ void TfDadosRequisicoes::btnIncluirItemClick()
 
     Decimal total;
     const auto erro = GravaNaTransacao([&] {
-        DmRequisicoes()->IncluirItem(item);
-        total = DmRequisicoes()->TotalRequisicao(IdRequisicao);
+        dm_->IncluirItem(item);
+        total = dm_->TotalRequisicao(IdRequisicao);
     });
     if (erro) {
         MensagemAviso(QStringLiteral("Não foi possível incluir o produto na requisição. Mensagem:") + *erro);
         return;
     }
     abreItens();
-    DmRequisicoes()->CdsProdutosRequisicao.last();
+    dm_->CdsProdutosRequisicao.last();
     lbTotal->setText(textoTotal(QStringLiteral("Valor Total: "), total, 2));
     limpaProduto();
     campoProduto()->setFocus();
@@ -866,7 +868,7 @@ void TfDadosRequisicoes::btnIncluirItemClick()
 
 void TfDadosRequisicoes::btnExcluirItemClick()
 {
-    qm::ClientDataSet& itens = DmRequisicoes()->CdsProdutosRequisicao;
+    qm::ClientDataSet& itens = dm_->CdsProdutosRequisicao;
     if (!itens.isActive() || itens.isEmpty()) {
         MensagemInformacao(QStringLiteral("Selecione o item que deseja de excluir."));
         return;
@@ -874,8 +876,8 @@ void TfDadosRequisicoes::btnExcluirItemClick()
     const int idItem = itens.asInteger(QStringLiteral("ID_PRODUTO_REQUISICAO"));
     Decimal total;
     const auto erro = GravaNaTransacao([&] {
-        DmRequisicoes()->ExcluirItem(idItem);
-        total = DmRequisicoes()->TotalRequisicao(IdRequisicao);
+        dm_->ExcluirItem(idItem);
+        total = dm_->TotalRequisicao(IdRequisicao);
     });
     if (erro) {
         MensagemAviso(QStringLiteral("Não foi possível excluir o item da requisição. Mensagem:") + *erro);
@@ -887,7 +889,7 @@ void TfDadosRequisicoes::btnExcluirItemClick()
 
 void TfDadosRequisicoes::dbgProdutosRequisicaoTitleClick(int coluna)
 {
-    qm::ClientDataSet& itens = DmRequisicoes()->CdsProdutosRequisicao;
+    qm::ClientDataSet& itens = dm_->CdsProdutosRequisicao;
     if (itens.isActive())
         OrdenaGrid(itens, *dbgProdutosRequisicao, coluna, InverteOrdemColuna(itens, coluna));
 }

@@ -29,13 +29,18 @@ class TEditQ;
 class TLabelQ;
 class TLinhaProduto;
 class TPecaLote;
+class TDmRequisicoes;
+struct TDadosRequisicao;
 struct TProdutoEstoque;
 
 class TfDadosRequisicoes : public DialogoQ {
     Q_OBJECT
 
 public:
-    explicit TfDadosRequisicoes(QWidget* parent = nullptr);
+    // `dm`: the lists the screen shows (the program's DmRequisicoes() when none); `modulo`: the
+    // name the product and requester searches hand their pick back to (one per screen).
+    explicit TfDadosRequisicoes(QWidget* parent = nullptr, TDmRequisicoes* dm = nullptr,
+                                const QString& modulo = QStringLiteral("DadosRequisicoes"));
 
     // Set by the caller before showing.
     QString Operacao = QStringLiteral("Nova");
@@ -91,8 +96,8 @@ public:
     void btnGravarClick();
     void btnIncluirItemClick();
     void btnExcluirItemClick();
-    void btnMotivoClick();
-    void btnObservacoesClick();
+    virtual void btnMotivoClick();
+    virtual void btnObservacoesClick();
     void btnFecharClick();
     void edCodigoExit();
     void edCodigoRequisitanteExit();
@@ -108,10 +113,20 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The stocks offered in the combo.
+    virtual void carregaEstoques();
+    // Whether the requisition read may be shown here; when not, it is "Requisição não
+    // encontrada." as if it were gone.
+    virtual bool aceitaRequisicao(const TDadosRequisicao&) const { return true; }
+
+    // Closes the screen once it is up (also from the show handler).
+    void fecha();
+
+    TDmRequisicoes* dm_;
+    QString situacao_;
 
 private:
     void gravaCabecalho();
-    void carregaEstoques();
     void limpaCampos();
     void limpaProduto();
     bool carregaRequisicao();
@@ -126,11 +141,9 @@ private:
     // beyond what may be reserved.
     bool confereQuantidade();
     void edQuantidadeExit();
-    void fecha();
     QString codigoTexto() const;
 
     int estoqueAoEntrar_ = 0;
-    QString situacao_;
     // The quantity whose refusal was shown on leaving the field: leaving again with it goes on
     // (Incluir Item refuses it anyway), so the cursor is never trapped.
     std::optional<qm::Decimal> quantidadeAvisada_;

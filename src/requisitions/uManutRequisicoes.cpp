@@ -45,7 +45,8 @@ TCheckBoxQ* caixa(QWidget* dono, QHBoxLayout* linha, const QString& nome, const 
 
 } // namespace
 
-TfManutRequisicoes::TfManutRequisicoes(QWidget* parent) : DialogoQ(parent)
+TfManutRequisicoes::TfManutRequisicoes(QWidget* parent, TDmRequisicoes* dm)
+    : DialogoQ(parent), dm_(dm ? dm : DmRequisicoes())
 {
     setObjectName(QStringLiteral("fManutRequisicoes"));
     setWindowTitle(QStringLiteral("Requisições"));
@@ -105,7 +106,7 @@ TfManutRequisicoes::TfManutRequisicoes(QWidget* parent) : DialogoQ(parent)
 
     dbgRequisicoes = new DBGrid(this);
     dbgRequisicoes->setObjectName(QStringLiteral("dbgRequisicoes"));
-    dbgRequisicoes->setDataSet(&DmRequisicoes()->CdsRequisicoes);
+    dbgRequisicoes->setDataSet(&dm_->CdsRequisicoes);
     // A cancelled requisition stands out in red.
     dbgRequisicoes->dataSetModel()->setRedRows(QStringLiteral("SITUACAO"), QStringLiteral("C"));
     raiz->addWidget(dbgRequisicoes, 1);
@@ -164,7 +165,7 @@ void TfManutRequisicoes::FormShow()
             data->setDate(QDate::currentDate());
     Filtrar();
     // Every opening starts on the issue date, ascending.
-    qm::ClientDataSet& lista = DmRequisicoes()->CdsRequisicoes;
+    qm::ClientDataSet& lista = dm_->CdsRequisicoes;
     if (lista.isActive()) {
         const QString data = QStringLiteral("DATA");
         if (lista.hasIndex(data) && lista.activeIndex().compare(data, Qt::CaseInsensitive) != 0)
@@ -179,17 +180,10 @@ void TfManutRequisicoes::Filtrar()
 {
     try {
         if (Filtro == QLatin1String("Codigo")) {
-            DmRequisicoes()->FiltrarCodigo(edBuscaCodigo->text().trimmed().toInt(), 0, dbgRequisicoes);
+            dm_->FiltrarCodigo(edBuscaCodigo->text().trimmed().toInt(), 0, dbgRequisicoes);
             return;
         }
-        TFiltroRequisicoes filtro;
-        filtro.Abertas = cbAbertas->isChecked();
-        filtro.Aprovadas = cbAprovadas->isChecked();
-        filtro.Reprovadas = cbReprovadas->isChecked();
-        filtro.Canceladas = cbCanceladas->isChecked();
-        filtro.Entregues = cbEntregues->isChecked();
-        filtro.DataInicial = edDataInicial->date();
-        filtro.DataFinal = edDataFinal->date();
+        TFiltroRequisicoes filtro = filtroDaTela();
         if (const int codigo = edCodigoRequisitante->text().trimmed().toInt(); codigo != 0) {
             const auto requisitante = dmRequisitantes()->SqlRequisitanteCodigo(codigo);
             // A requester that is not there asks for nobody's requisitions.
@@ -197,10 +191,23 @@ void TfManutRequisicoes::Filtrar()
             if (!requisitante.encontrado)
                 filtro.Abertas = filtro.Aprovadas = filtro.Reprovadas = filtro.Canceladas = filtro.Entregues = false;
         }
-        DmRequisicoes()->Filtrar(filtro, dbgRequisicoes);
+        dm_->Filtrar(filtro, dbgRequisicoes);
     } catch (const std::exception& e) {
         MensagemErro(MensagemDe(e));
     }
+}
+
+TFiltroRequisicoes TfManutRequisicoes::filtroDaTela() const
+{
+    TFiltroRequisicoes filtro;
+    filtro.Abertas = cbAbertas->isChecked();
+    filtro.Aprovadas = cbAprovadas->isChecked();
+    filtro.Reprovadas = cbReprovadas->isChecked();
+    filtro.Canceladas = cbCanceladas->isChecked();
+    filtro.Entregues = cbEntregues->isChecked();
+    filtro.DataInicial = edDataInicial->date();
+    filtro.DataFinal = edDataFinal->date();
+    return filtro;
 }
 
 void TfManutRequisicoes::btnFiltrarClick()
@@ -237,21 +244,23 @@ void TfManutRequisicoes::edCodigoRequisitanteExit()
 
 void TfManutRequisicoes::dbgRequisicoesTitleClick(int coluna)
 {
-    qm::ClientDataSet& lista = DmRequisicoes()->CdsRequisicoes;
+    qm::ClientDataSet& lista = dm_->CdsRequisicoes;
     if (lista.isActive())
         OrdenaGrid(lista, *dbgRequisicoes, coluna, InverteOrdemColuna(lista, coluna));
 }
 
+bool TfManutRequisicoes::permite(const QString& permissao) { return TemPermissao(permissao); }
+
 bool TfManutRequisicoes::confere(const QString& permissao, const QString& naoSelecionada,
                                  const std::vector<std::pair<QString, QString>>& recusas)
 {
-    if (!TemPermissao(permissao))
+    if (!permite(permissao))
         return false;
-    if (DmRequisicoes()->IdAtual() == 0) {
+    if (dm_->IdAtual() == 0) {
         MensagemInformacao(naoSelecionada);
         return false;
     }
-    const QString situacao = DmRequisicoes()->SituacaoAtual();
+    const QString situacao = dm_->SituacaoAtual();
     for (const auto& [codigo, texto] : recusas)
         if (situacao == codigo) {
             MensagemInformacao(texto);
@@ -282,7 +291,7 @@ std::vector<std::pair<QString, QString>> soAbertas(const QString& texto)
 
 void TfManutRequisicoes::btnNovaClick()
 {
-    if (TemPermissao(QStringLiteral("03.01")))
+    if (permite(QStringLiteral("03.01")))
         abreDados(QStringLiteral("Nova"), 0);
 }
 
@@ -291,7 +300,7 @@ void TfManutRequisicoes::btnAlterarDadosClick()
     if (confere(QStringLiteral("03.02"), QStringLiteral("É necessário selecionar a requisição que deseja alterar."),
                 soAbertas(QStringLiteral("A requisição não está aberta, somente requisições em aberto podem ser "
                                          "alteradas."))))
-        abreDados(QStringLiteral("Alterar"), DmRequisicoes()->IdAtual());
+        abreDados(QStringLiteral("Alterar"), dm_->IdAtual());
 }
 
 void TfManutRequisicoes::btnContinuarClick()
@@ -299,7 +308,7 @@ void TfManutRequisicoes::btnContinuarClick()
     if (confere(QStringLiteral("03.03"), QStringLiteral("É necessário selecionar a requisição que deseja continuar."),
                 soAbertas(QStringLiteral("A requisição não está aberta, somente requisições em aberto podem ser "
                                          "continuadas."))))
-        abreDados(QStringLiteral("Continuar"), DmRequisicoes()->IdAtual());
+        abreDados(QStringLiteral("Continuar"), dm_->IdAtual());
 }
 
 void TfManutRequisicoes::btnAprovarClick()
@@ -307,7 +316,7 @@ void TfManutRequisicoes::btnAprovarClick()
     if (confere(QStringLiteral("03.04"), QStringLiteral("É necessário selecionar a requisição que deseja aprovar."),
                 soAbertas(QStringLiteral("A requisição não está em aberto, somente requisições em aberto podem ser "
                                          "aprovadas."))))
-        abreDados(QStringLiteral("Aprovar"), DmRequisicoes()->IdAtual());
+        abreDados(QStringLiteral("Aprovar"), dm_->IdAtual());
 }
 
 void TfManutRequisicoes::btnEntregarClick()
@@ -318,7 +327,7 @@ void TfManutRequisicoes::btnEntregarClick()
                  {QStringLiteral("E"), QStringLiteral("A requisição já foi entregue.")},
                  {QStringLiteral("R"),
                   QStringLiteral("A requisição está reprovada, requisições reprovadas não podem ser entregues.")}}))
-        abreDados(QStringLiteral("Entregar"), DmRequisicoes()->IdAtual());
+        abreDados(QStringLiteral("Entregar"), dm_->IdAtual());
 }
 
 void TfManutRequisicoes::btnReprovarClick()
@@ -331,7 +340,7 @@ void TfManutRequisicoes::btnReprovarClick()
                    QStringLiteral("A requisição já foi entregue. Uma requisição entregue não pode ser reprovada.")}}))
         return;
     fReprovarRequisicoes()->Operacao = QStringLiteral("Reprovar");
-    fReprovarRequisicoes()->IdRequisicao = DmRequisicoes()->IdAtual();
+    fReprovarRequisicoes()->IdRequisicao = dm_->IdAtual();
     fReprovarRequisicoes()->exec();
     Filtrar();
 }
@@ -343,7 +352,7 @@ void TfManutRequisicoes::btnCancelarClick()
                                 "clique no botão \"Cancelar\".")))
         return;
     fCancelarRequisicoes()->Operacao = QStringLiteral("Cancelar");
-    fCancelarRequisicoes()->IdRequisicao = DmRequisicoes()->IdAtual();
+    fCancelarRequisicoes()->IdRequisicao = dm_->IdAtual();
     fCancelarRequisicoes()->exec();
     Filtrar();
 }
@@ -356,11 +365,11 @@ void TfManutRequisicoes::btnExcluirClick()
         return;
     if (MensagemConfirmacao(QStringLiteral("Confirma a exclusão desta requisição ?")) != QMessageBox::Yes)
         return;
-    const int id = DmRequisicoes()->IdAtual();
-    const QString codigo = DmRequisicoes()->CdsRequisicoes.asString(QStringLiteral("CODIGO"));
+    const int id = dm_->IdAtual();
+    const QString codigo = dm_->CdsRequisicoes.asString(QStringLiteral("CODIGO"));
     const auto erro = qm::cadastros::GravaNaTransacao([&] {
         qm::cadastros::GeraLog(QStringLiteral("Exclusão de requisição, código:") + codigo);
-        DmRequisicoes()->Excluir(id);
+        dm_->Excluir(id);
     });
     if (erro) {
         MensagemInformacao(QStringLiteral("Não foi possível excluir a requisição, mensagem:") + *erro);
@@ -373,7 +382,7 @@ void TfManutRequisicoes::btnExcluirClick()
 void TfManutRequisicoes::btnConsultarClick()
 {
     if (confere(QStringLiteral("03.09"), QStringLiteral("É necessário selecionar a requisição que deseja consultar.")))
-        abreDados(QStringLiteral("Consultar"), DmRequisicoes()->IdAtual());
+        abreDados(QStringLiteral("Consultar"), dm_->IdAtual());
 }
 
 void TfManutRequisicoes::btnFecharClick() { QDialog::done(QDialog::Rejected); }

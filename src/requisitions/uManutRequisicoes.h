@@ -18,13 +18,16 @@ class QGroupBox;
 class TBitBtnQ;
 class TCampoCodigoCadastro;
 class TCheckBoxQ;
+class TDmRequisicoes;
+struct TFiltroRequisicoes;
 class TEditQ;
 
 class TfManutRequisicoes : public DialogoQ {
     Q_OBJECT
 
 public:
-    explicit TfManutRequisicoes(QWidget* parent = nullptr);
+    // `dm`: the lists the screen shows (the program's DmRequisicoes() when none).
+    explicit TfManutRequisicoes(QWidget* parent = nullptr, TDmRequisicoes* dm = nullptr);
 
     // Empty: the filters; "Codigo": the quick search.
     QString Filtro;
@@ -62,7 +65,7 @@ public:
 
     void FormShow() override;
     // Re-opens the list by `Filtro`, keeping the grid's sort; the first row is current.
-    void Filtrar();
+    virtual void Filtrar();
     void btnFiltrarClick();
     void btnFiltrarCodigoClick();
     void edCodigoRequisitanteExit();
@@ -73,19 +76,25 @@ public:
     void btnAprovarClick();
     void btnEntregarClick();
     void btnReprovarClick();
-    void btnCancelarClick();
+    virtual void btnCancelarClick();
     void btnExcluirClick();
     void btnConsultarClick();
-    void btnFecharClick();
+    virtual void btnFecharClick();
 
-private:
+protected:
     // Opens the editing screen in `operacao` on the current row (0 for a new one), then filters
     // again.
-    void abreDados(const QString& operacao, int idRequisicao);
+    virtual void abreDados(const QString& operacao, int idRequisicao);
+    // Whether the user may run the action of `permissao` (the check reports a refusal itself).
+    virtual bool permite(const QString& permissao);
     // The permission, the selection and the situation of the current row: false (with the
     // message shown) when the action may not go on. `recusas`: situation letter -> text.
     bool confere(const QString& permissao, const QString& naoSelecionada,
                  const std::vector<std::pair<QString, QString>>& recusas = {});
+    // The situation boxes and the period as the screen shows them.
+    TFiltroRequisicoes filtroDaTela() const;
+
+    TDmRequisicoes* dm_;
 };
 
 TfManutRequisicoes* fManutRequisicoes();

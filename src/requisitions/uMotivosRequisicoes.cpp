@@ -100,7 +100,7 @@ void TfMotivoRequisicoes::btnAcaoClick()
         MensagemErro(qm::cadastros::MensagemDe(e));
         return;
     }
-    if (!dados) {
+    if (!dados || !Aceita(*dados)) {
         MensagemInformacao(kNaoEncontrada);
         return;
     }
@@ -161,9 +161,9 @@ void TfReprovarRequisicoes::Executa(const QDate& data, const QString& motivo)
 
 // ---- cancellation ----------------------------------------------------------------------------
 
-TfCancelarRequisicoes::TfCancelarRequisicoes(QWidget* parent)
-    : TfMotivoRequisicoes(
-          {.nome = QStringLiteral("fCancelarRequisicoes"),
+TfMotivoRequisicoes::Textos TfCancelarRequisicoes::TextosCancelamento()
+{
+    return {.nome = QStringLiteral("fCancelarRequisicoes"),
            .caption = QStringLiteral("Cancelamento de Requisições"),
            .nomeData = QStringLiteral("edDataCancelamento"),
            .captionData = QStringLiteral("Data do Cancelamento"),
@@ -175,8 +175,12 @@ TfCancelarRequisicoes::TfCancelarRequisicoes(QWidget* parent)
            .recusas = {{QStringLiteral("C"), QStringLiteral("A requisição já foi cancelada.")}},
            .log = QStringLiteral("Requisição cancelada, código:"),
            .sucesso = QStringLiteral("Requisição cancelada com sucesso."),
-           .prefixoErro = QStringLiteral("Não foi possível fazer o cancelamento da requisição. Mensagem:")},
-          parent)
+           .prefixoErro = QStringLiteral("Não foi possível fazer o cancelamento da requisição. Mensagem:")};
+}
+
+TfCancelarRequisicoes::TfCancelarRequisicoes(QWidget* parent) : TfCancelarRequisicoes(TextosCancelamento(), parent) {}
+
+TfCancelarRequisicoes::TfCancelarRequisicoes(const Textos& textos, QWidget* parent) : TfMotivoRequisicoes(textos, parent)
 {
     edDataCancelamento = edData;
     btnCancelar = btnAcao;

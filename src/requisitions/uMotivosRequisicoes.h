@@ -16,6 +16,7 @@
 #include <vector>
 
 class TBitBtnQ;
+struct TDadosRequisicao;
 class TEditQ;
 class TMemoQ;
 
@@ -51,6 +52,8 @@ protected:
     virtual std::pair<QDate, QString> Le() = 0;
     // The data module's operation, inside the transaction.
     virtual void Executa(const QDate& data, const QString& motivo) = 0;
+    // Whether the requisition read may be acted on here; when not, it is as if it were gone.
+    virtual bool Aceita(const TDadosRequisicao&) const { return true; }
 
 private:
     Textos textos_;
@@ -80,6 +83,10 @@ public:
     TBitBtnQ* btnCancelar;
 
 protected:
+    // The stock-keeper's texts; another cancellation dialog starts from them.
+    static Textos TextosCancelamento();
+    TfCancelarRequisicoes(const Textos& textos, QWidget* parent);
+
     std::pair<QDate, QString> Le() override;
     void Executa(const QDate& data, const QString& motivo) override;
 };

@@ -39,7 +39,7 @@ TfObsRequisicoes::TfObsRequisicoes(QWidget* parent) : DialogoQ(parent)
 
 void TfObsRequisicoes::FormShow()
 {
-    idRequisicao_ = fDadosRequisicoes()->IdRequisicao;
+    idRequisicao_ = Tela()->IdRequisicao;
     if (idRequisicao_ == 0) {
         QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
         return;
@@ -51,7 +51,7 @@ void TfObsRequisicoes::FormShow()
     }
     // Only a requisition on show for consultation is read-only here: whoever works on one may
     // note something on it.
-    const bool consulta = fDadosRequisicoes()->Operacao == QLatin1String("Consultar");
+    const bool consulta = Tela()->Operacao == QLatin1String("Consultar");
     edObservacoes->setReadOnly(consulta);
     btnGravar->setVisible(!consulta);
     if (consulta)
@@ -72,6 +72,8 @@ void TfObsRequisicoes::btnGravarClick()
     }
     MensagemInformacao(QStringLiteral("Observações gravadas com sucesso."));
 }
+
+TfDadosRequisicoes* TfObsRequisicoes::Tela() const { return fDadosRequisicoes(); }
 
 void TfObsRequisicoes::btnFecharClick() { QDialog::done(QDialog::Rejected); }
 

@@ -7,6 +7,7 @@
 #include "DialogoQ.h"
 
 class TBitBtnQ;
+class TfDadosRequisicoes;
 class TMemoQ;
 
 class TfObsRequisicoes : public DialogoQ {
@@ -23,7 +24,10 @@ public:
     void btnGravarClick();
     void btnFecharClick();
 
-private:
+protected:
+    // The requisition screen the dialog belongs to.
+    virtual TfDadosRequisicoes* Tela() const;
+
     int idRequisicao_ = 0;
 };
 

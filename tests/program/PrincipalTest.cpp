@@ -638,8 +638,9 @@ TEST_F(PrincipalTest, RequesterUserGetsTheSelfServiceScreenOnActivation)
         EXPECT_EQ(a, "TfManutReqRequisitantes|42");
 }
 
-// Until the self-service module is part of the program, a requester user is told so once and
-// the program ends, instead of sitting in an empty window.
+// Without the self-service screen registered (the program registers it in main; this test does
+// not), a requester user is told so once and the program ends, instead of sitting in an empty
+// window.
 TEST_F(PrincipalTest, RequesterUserWithoutTheSelfServiceModuleIsToldAndTheProgramEnds)
 {
     ambiente().TipoUsuario = "R";
