@@ -1,5 +1,6 @@
 #include "DataModuleRequisicoes.h"
 
+#include "Ambiente.h"
 #include "ConfiguracoesRequisicoes.h"
 #include "DataModuleMovimentacoesEstoques.h"
 #include "uFuncoes.h"
@@ -380,7 +381,8 @@ std::optional<TDmRequisicoes::Bloqueada> TDmRequisicoes::Bloqueia(int IdRequisic
             b.idRequisitante = inteiroDe(q.value(3));
             b.data = q.value(4).toDate();
             b.dataAprovacao = q.value(5).toDate();
-            r = b;
+            if (!somenteDoRequisitante_ || b.idRequisitante == ambiente().IdRequisitante)
+                r = b;
         }
     } catch (...) {
         q.close();
@@ -472,6 +474,8 @@ TGravacaoRequisicao TDmRequisicoes::Gravar(const QString& Operacao, int IdRequis
                                            const QDate& Data, int IdRequisitante, int IdDepartamento)
 {
     exigeTransacao();
+    if (somenteDoRequisitante_ && IdRequisitante != ambiente().IdRequisitante)
+        recusa(QStringLiteral("Requisitante não encontrado."));
     const bool nova = ModoInclusao(Operacao);
     if (!nova) {
         const auto r = Bloqueia(IdRequisicao);
@@ -841,6 +845,7 @@ TDmRequisicoes* DmReqRequisitantes()
 {
     static auto* instancia = [] {
         auto* dm = new TDmRequisicoes;
+        dm->setSomenteDoRequisitante(true);
         for (const char* campo : {"CODIGO_REQUISITANTE", "NOME_REQUISITANTE", "TOTAL"})
             dm->CdsRequisicoes.setVisible(QLatin1String(campo), false);
         for (const char* campo : {"VALOR_UNITARIO", "VALOR_TOTAL"})

@@ -101,6 +101,11 @@ public:
     // attachment, as another workstation would have.
     explicit TDmRequisicoes(qm::Connection& conexao = dmConexao()->SQLCHA);
 
+    // Serves only the logged-in requester (ambiente().IdRequisitante): every change takes
+    // another requester's requisition, under its row lock, as one that does not exist, and a
+    // header is saved only in his name. The requester module's instance works this way.
+    void setSomenteDoRequisitante(bool somente) { somenteDoRequisitante_ = somente; }
+
     // ---- lists ---------------------------------------------------------------------------------
 
     // The requisitions list. Shown, in this order: CODIGO "Código", DATA "D.Emissão",
@@ -232,6 +237,7 @@ public:
     void GravarObservacoes(int IdRequisicao, const QString& Observacoes);
 
 private:
+    bool somenteDoRequisitante_ = false;
     struct Bloqueada;
     std::optional<Bloqueada> Bloqueia(int IdRequisicao);
     void exigeTransacao();

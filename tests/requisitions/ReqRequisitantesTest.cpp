@@ -386,6 +386,56 @@ TEST_F(ReqRequisitantesTest, AnotherRequestersRequisitionIsRefusedByEveryAction)
     EXPECT_EQ(saldo(), QStringLiteral("93"));
 }
 
+// The requester module's data module itself, under the requisition's lock, takes another
+// requester's requisition as one that does not exist, whatever a screen believed, and saves a
+// header only in the logged-in requester's name.
+TEST_F(ReqRequisitantesTest, RequestersDataModuleRefusesEveryChangeOfAnotherRequestersRequisition)
+{
+    const int dele = novaDe(kOutro, QStringLiteral("7"));
+    const int item = db.scalar("SELECT id_produto_requisicao FROM produtos_requisicoes WHERE id_requisicao = :r",
+                               {{"r", dele}})
+                         .toInt();
+    const int produto = db.scalar("SELECT id_produto FROM produtos_requisicoes WHERE id_requisicao = :r", {{"r", dele}})
+                            .toInt();
+    const int idEstoque = db.scalar("SELECT id_estoque FROM requisicoes WHERE id_requisicao = :r", {{"r", dele}}).toInt();
+    const QString antes = saldo();
+    TDmRequisicoes* dm = DmReqRequisitantes();
+    struct Caso {
+        const char* descricao;
+        std::function<void()> altera;
+    };
+    const Caso casos[] = {
+        {"add an item", [&] {
+             TItemRequisicao i;
+             i.IdRequisicao = dele;
+             i.IdProduto = produto;
+             i.Quantidade = qm::Decimal(1);
+             i.ValorUnitario = qm::Decimal(1);
+             dm->IncluirItem(i);
+         }},
+        {"remove an item", [&] { dm->ExcluirItem(item); }},
+        {"observations", [&] { dm->GravarObservacoes(dele, QStringLiteral("X")); }},
+        {"alter the header", [&] {
+             dm->Gravar(QStringLiteral("Alterar"), dele, idEstoque, 99, QDate::currentDate(), kOutro, 0);
+         }},
+        {"cancel", [&] { dm->Cancelar(dele, QDate::currentDate(), QStringLiteral("X")); }},
+        {"a new one in another's name", [&] {
+             dm->Gravar(QStringLiteral("Nova"), 0, idEstoque, 0, QDate::currentDate(), kOutro, 0);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const QString erro = executaNaTransacao(dmConexao()->SQLCHA, c.altera);
+        EXPECT_FALSE(erro.isEmpty());
+        EXPECT_TRUE(erro.contains(QStringLiteral("não encontrad"))) << erro.toStdString();
+    }
+    EXPECT_EQ(situacao(dele), QStringLiteral("A"));
+    EXPECT_EQ(saldo(), antes);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM produtos_requisicoes WHERE id_requisicao = :r", {{"r", dele}}).toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM requisicoes").toInt(), 1);
+    EXPECT_TRUE(db.scalar("SELECT observacoes FROM requisicoes WHERE id_requisicao = :r", {{"r", dele}}).toString().isEmpty());
+}
+
 TEST_F(ReqRequisitantesTest, CancelAfterTheStockRoomApprovedIsRefusedAndChangesNothing)
 {
     const int minha = novaDe(kRequisitante, QStringLiteral("5"));
