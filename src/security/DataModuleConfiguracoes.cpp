@@ -24,14 +24,17 @@ QString TdmConfiguracoes::LeLogin()
 
 void TdmConfiguracoes::GravaLogin(const QString& Login)
 {
-    qm::Query q(conexao(), QStringLiteral("UPDATE configuracoes SET login = :login"));
-    q.bind(QStringLiteral("login"), Login);
-    q.exec();
+    // One row, hence no WHERE; a database that lost it gets it again (with new versions shown,
+    // as a new database has), or the setting would be reported saved and not kept.
+    const QVariantHash parametros{{QStringLiteral("login"), Login}};
+    if (conexao().execute(QStringLiteral("UPDATE configuracoes SET login = :login"), parametros) == 0)
+        conexao().execute(QStringLiteral("INSERT INTO configuracoes (login, mostrarnovasversoes) VALUES (:login, 'S')"),
+                          parametros);
 }
 
 void TdmConfiguracoes::DesabilitaLogin()
 {
-    conexao().execute(QStringLiteral("UPDATE configuracoes SET login = 'N' "));
+    GravaLogin(QStringLiteral("N"));
     ambiente().AMB_Login = QStringLiteral("N");
 }
 

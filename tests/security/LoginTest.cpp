@@ -279,6 +279,26 @@ TEST_F(LoginTest, SettingIsRefusedWithoutAnActiveAdministrator)
     EXPECT_EQ(encerramentos, 0);
 }
 
+// A database that lost its single settings row gets it back: "gravadas" is never said of a
+// setting that was not kept.
+TEST_F(LoginTest, SettingPutsBackAMissingSettingsRow)
+{
+    const int admin = insereUsuario(QStringLiteral("ADMIN"), QStringLiteral("SENHA1"));
+    ambiente().AMB_IdUsuario = admin;
+    ambiente().AMB_IdPerfilUsuario = 1;
+    db.connection().execute(QStringLiteral("UPDATE configuracoes SET login = 'S'"));
+    TfConfiguracoesLogin* f = fConfiguracoesLogin();
+    f->show();
+    db.connection().execute(QStringLiteral("DELETE FROM configuracoes"));
+    f->cbLogin->setCurrentText(QStringLiteral("NÃO"));
+    f->btnGravar->click();
+    EXPECT_EQ(mensagens.texts(), QStringList{kGravadas});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM configuracoes")).toInt(), 1);
+    EXPECT_EQ(loginConfigurado(), QStringLiteral("N"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT mostrarnovasversoes FROM configuracoes")).toString(), QStringLiteral("S"));
+    f->btnFechar->click();
+}
+
 TEST_F(LoginTest, SwitchingLoginOnEndsTheProgramAndOffIsLogged)
 {
     const int admin = insereUsuario(QStringLiteral("ADMIN"), QStringLiteral("SENHA1"));
