@@ -28,6 +28,18 @@ Qt::SortOrder indexOrder(const ClientDataSet& cds, const QString& name)
 
 } // namespace
 
+void OrdenaAoAbrir(ClientDataSet& cds, DBGrid& grid, int coluna)
+{
+    if (!cds.isActive())
+        return;
+    const qm::Field* f = columnField(cds, coluna);
+    const QString campo = f ? f->name : QString();
+    if (!campo.isEmpty() && cds.hasIndex(campo) && cds.activeIndex().compare(campo, Qt::CaseInsensitive) != 0)
+        cds.deleteIndex(campo);
+    OrdenaGrid(cds, grid, coluna, Qt::AscendingOrder);
+    cds.first();
+}
+
 void OrdenaGrid(ClientDataSet& cds, DBGrid& grid, int coluna, Qt::SortOrder opcoes)
 {
     const qm::Field* field = columnField(cds, coluna);

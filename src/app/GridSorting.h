@@ -31,6 +31,11 @@ class ClientDataSet;
 // the dataset on "DEFAULT_ORDER".
 void OrdenaGrid(qm::ClientDataSet& cds, DBGrid& grid, int coluna, Qt::SortOrder opcoes);
 
+// A list that opens sorted ascending by the field shown in `coluna`: an index of that field
+// left from an earlier showing, with whatever direction it had then, is dropped first, and the
+// first row becomes current. Nothing happens while the dataset is closed.
+void OrdenaAoAbrir(qm::ClientDataSet& cds, DBGrid& grid, int coluna);
+
 // The last column with a bold title, or the first column when none has one.
 int ColunaOrdenada(const DBGrid& grid);
 

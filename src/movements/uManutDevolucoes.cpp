@@ -180,16 +180,8 @@ void TfManutDevolucoes::FormShow()
     carregaEstoques();
     Filtrar();
 
-    // Every opening starts on the date, ascending: an index of that column left from an earlier
-    // showing would otherwise come back with the direction it had then.
-    qm::ClientDataSet& lista = dmDevolucoes()->CdsDevolucoes;
-    if (lista.isActive()) {
-        const QString data = QStringLiteral("DATA");
-        if (lista.hasIndex(data) && lista.activeIndex().compare(data, Qt::CaseInsensitive) != 0)
-            lista.deleteIndex(data);
-        OrdenaGrid(lista, *dbgDevolucoes, 0, Qt::AscendingOrder);
-        lista.first();
-    }
+    // Every opening starts on the date, ascending.
+    OrdenaAoAbrir(dmDevolucoes()->CdsDevolucoes, *dbgDevolucoes, 0);
     cbEstoque->setFocus();
 }
 

@@ -165,14 +165,7 @@ void TfManutRequisicoes::FormShow()
             data->setDate(QDate::currentDate());
     Filtrar();
     // Every opening starts on the issue date, ascending.
-    qm::ClientDataSet& lista = dm_->CdsRequisicoes;
-    if (lista.isActive()) {
-        const QString data = QStringLiteral("DATA");
-        if (lista.hasIndex(data) && lista.activeIndex().compare(data, Qt::CaseInsensitive) != 0)
-            lista.deleteIndex(data);
-        OrdenaGrid(lista, *dbgRequisicoes, 1, Qt::AscendingOrder);
-        lista.first();
-    }
+    OrdenaAoAbrir(dm_->CdsRequisicoes, *dbgRequisicoes, 1);
     dbgRequisicoes->setFocus();
 }
 

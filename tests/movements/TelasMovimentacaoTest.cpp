@@ -44,16 +44,6 @@ protected:
         TelaTeste::TearDown();
     }
 
-    // Shows the screen as the program does and gives it the keyboard.
-    template <typename Tela>
-    Tela* abre(Tela* tela)
-    {
-        tela->hide();
-        tela->show();
-        QApplication::setActiveWindow(tela);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(tela));
-        return tela;
-    }
 
     // Types into the field and leaves it for `proximo`, so its exit handling runs.
     static void preenche(TEditQ* campo, const QString& texto, QWidget* proximo)

@@ -61,15 +61,6 @@ protected:
         TelaTeste::TearDown();
     }
 
-    template <typename Tela>
-    Tela* abre(Tela* tela)
-    {
-        tela->hide();
-        tela->show();
-        QApplication::setActiveWindow(tela);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(tela));
-        return tela;
-    }
 
     TfDadosReqRequisitantes* abreDados(const QString& operacao, int id = 0)
     {
@@ -78,18 +69,8 @@ protected:
         return abre(fDadosReqRequisitantes());
     }
 
-    static void enter(QWidget* w)
-    {
-        QTest::keyClick(w, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
 
-    static void altG(TfDadosRequisicoes* tela)
-    {
-        QTest::keyClick(tela->windowHandle(), Qt::Key_G, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([tela] { return !tela->btnGravar->isDown(); }));
-        QCoreApplication::processEvents();
-    }
+    static void altG(TfDadosRequisicoes* tela) { TelaTeste::altG(tela, tela->btnGravar); }
 
     // A requisition of `requisitante`, made through his screen: header saved, then product 1
     // with `quantidade` by code and Enter. Returns its key.

@@ -59,15 +59,6 @@ protected:
         TelaTeste::TearDown();
     }
 
-    template <typename Tela>
-    Tela* abre(Tela* tela)
-    {
-        tela->hide();
-        tela->show();
-        QApplication::setActiveWindow(tela);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(tela));
-        return tela;
-    }
 
     TfDadosRequisicoes* abreDados(const QString& operacao, int id = 0)
     {
@@ -76,20 +67,8 @@ protected:
         return abre(fDadosRequisicoes());
     }
 
-    // Alt+G through the window, where the shortcuts are. The shortcut presses "Gravar" as an
-    // animated click: the button goes down at once and clicks when it comes up.
-    static void altG(TfDadosRequisicoes* tela)
-    {
-        QTest::keyClick(tela->windowHandle(), Qt::Key_G, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([tela] { return !tela->btnGravar->isDown(); }));
-        QCoreApplication::processEvents();
-    }
+    static void altG(TfDadosRequisicoes* tela) { TelaTeste::altG(tela, tela->btnGravar); }
 
-    static void enter(QWidget* w)
-    {
-        QTest::keyClick(w, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
 
     // A requisition made through the screen: the header typed and saved, then each product by
     // its code and quantity with Enter. Returns its key.

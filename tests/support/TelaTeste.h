@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -117,6 +118,33 @@ protected:
     static void clica(QWidget* widget)
     {
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        QCoreApplication::processEvents();
+    }
+
+    // Shows the screen as the program does and gives it the keyboard.
+    template <typename Tela>
+    static Tela* abre(Tela* tela)
+    {
+        tela->hide();
+        tela->show();
+        QApplication::setActiveWindow(tela);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(tela));
+        return tela;
+    }
+
+    // Enter in `w`; what it queued runs.
+    static void enter(QWidget* w)
+    {
+        QTest::keyClick(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    // Alt+G through the window, where the shortcuts are. The shortcut presses `gravar` as an
+    // animated click: the button goes down at once and clicks when it comes up.
+    static void altG(QWidget* tela, const QAbstractButton* gravar)
+    {
+        QTest::keyClick(tela->windowHandle(), Qt::Key_G, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([gravar] { return !gravar->isDown(); }));
         QCoreApplication::processEvents();
     }
 
