@@ -194,6 +194,8 @@ int main(int argc, char** argv)
             listas.push_back(ms([&] { dm.Filtrar(filtro); }));
             cpu.push_back(cpuMs() - inicio);
         }
+        // The first opening is what the user meets: nothing of the list is in any cache yet.
+        imprime("requisicao_lista_100000_primeira", listas.front(), "ms");
         imprime("requisicao_lista_100000", mediana(listas), "ms");
         imprime("requisicao_lista_100000_cpu", mediana(cpu), "ms");
         imprime("requisicao_lista_100000_linhas", dm.CdsRequisicoes.recordCount(), "rows");
