@@ -346,8 +346,8 @@ TEST_F(TelasPerfisTest, FailedSaveRollsBackAndShowsItsPrefix)
             outra->close();
         }
         AoAbrir<TfDadosPerfis> dados([&](TfDadosPerfis* d) {
-            d->edDescricao->setText(c.alterar ? QStringLiteral("ALMOXARIFES GERAIS") : QStringLiteral("PERFIL RECUSADO"));
-            d->btnGravar->click();
+            digita(d->edDescricao, c.alterar ? QStringLiteral("ALMOXARIFES GERAIS") : QStringLiteral("PERFIL RECUSADO"));
+            clica(d->btnGravar);
             EXPECT_TRUE(d->isVisible());  // what was typed stays, to be corrected
             EXPECT_TRUE(d->lbStatus->text().isEmpty());
             d->btnFechar->click();
