@@ -188,14 +188,23 @@ protected:
     }
     int conta(const QString& sql) { return db.scalar(sql).toInt(); }
 
-    // Places the grid's current row on the item of product `produto` (the first one), as a click
-    // on it does.
+    // A click on row `linha` of the grid, with `teclas` held (Ctrl adds the row to the choice).
     static void clicaLinha(DBGrid* grade, int linha, Qt::KeyboardModifiers teclas = {})
     {
         const QRect r = grade->visualRect(grade->model()->index(linha, 1));
         QTest::mouseClick(grade->viewport(), Qt::LeftButton, teclas, r.center());
         QCoreApplication::processEvents();
     }
+    // The product codes the grid shows, top to bottom.
+    static QStringList codigosNaGrade(const DBGrid* g)
+    {
+        const int coluna = g->dataSetModel()->columnOf(QStringLiteral("CODIGO_PRODUTO"));
+        QStringList r;
+        for (int i = 0; i < g->model()->rowCount(); ++i)
+            r << g->model()->index(i, coluna).data().toString().trimmed();
+        return r;
+    }
+    // The row of the first item of `produto`.
     static int linhaDoProduto(DBGrid* grade, int produto)
     {
         const qm::ClientDataSet* itens = grade->dataSet();
@@ -290,7 +299,7 @@ TEST_F(TelaDadosPedidosTest, NewOrderHeaderThenItemsWithANewLot)
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
     EXPECT_EQ(itensDoPedido(id), QStringList{QStringLiteral("1/100.000/4.0000/-/N")});
     EXPECT_EQ(f->lbTotal->text(), QStringLiteral("Valor Total: R$ 400,00"));
-    EXPECT_EQ(grade(f->dbgProdutosPedido), QStringList{QStringLiteral("              1")});
+    EXPECT_EQ(codigosNaGrade(f->dbgProdutosPedido), QStringList{QStringLiteral("1")});
     EXPECT_TRUE(f->edCodigoProduto->text().isEmpty());
     EXPECT_EQ(f->edQuantidade->valor(), dec("1"));
     EXPECT_EQ(QApplication::focusWidget(), f->edCodigoBarras);
@@ -629,6 +638,7 @@ TEST_F(TelaDadosPedidosTest, FullReceiptListsTheItemsWithoutLotUntilAlterarItemG
     DmPedidos()->CdsProdutosPedido.setRecNo(linhaDoProduto(f->dbgProdutosPedido, kComLote) + 1);
     {
         AoAbrir<TfAlterarItemPedido> dialogo([&](TfAlterarItemPedido* d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));  // the keys go where the user types
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Alteração de um Item do Pedido de Compra"));
             EXPECT_EQ(d->edCodigoProduto->text().trimmed(), QStringLiteral("2"));
             EXPECT_EQ(d->edDescricaoProduto->text(), QStringLiteral("PRODUTO 2"));
@@ -654,7 +664,7 @@ TEST_F(TelaDadosPedidosTest, FullReceiptListsTheItemsWithoutLotUntilAlterarItemG
     EXPECT_EQ(itensDoPedido(id), (QStringList{QStringLiteral("1/10.000/2.0000/-/N"), QStringLiteral("2/8.000/2.0000/L1/N")}));
     EXPECT_EQ(f->lbTotal->text(), QStringLiteral("Valor Total: R$ 36,00"));
     EXPECT_EQ(pedido("total", id).value<Decimal>(), dec("36"));
-    altG(f);
+    clica(f->btnGravar);
     EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Pedido de compra recebido com sucesso.")});
     EXPECT_EQ(situacao(id), QStringLiteral("E"));
     EXPECT_EQ(lote("L1"), QStringLiteral("28"));
@@ -670,6 +680,7 @@ TEST_F(TelaDadosPedidosTest, SplittingTenIntoSixAndFourWithAnotherLotKeepsTheTot
     EXPECT_EQ(f->lbTotal->text(), QStringLiteral("Valor Total R$ 30,00"));
     {
         AoAbrir<TfDividirItemPedido> dialogo([&](TfDividirItemPedido* d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));  // the keys go where the user types
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Divide em Dois um Item do Pedido de Compra"));
             EXPECT_EQ(d->edQuantidade->valor(), dec("10"));
             EXPECT_TRUE(d->edQuantidade->isReadOnly());
@@ -691,7 +702,7 @@ TEST_F(TelaDadosPedidosTest, SplittingTenIntoSixAndFourWithAnotherLotKeepsTheTot
             // More than there is, straight to Alt+G: refused the same way, nothing written.
             digita(d->edNovaQuantidade, QStringLiteral("12"));
             QTest::keyClick(d->windowHandle(), Qt::Key_G, Qt::AltModifier);
-            QTest::qWaitFor([d] { return !d->btnGravar->isDown(); });
+            EXPECT_TRUE(QTest::qWaitFor([d] { return !d->btnGravar->isDown(); }));
             QCoreApplication::processEvents();
             EXPECT_EQ(mensagens.texts(),
                       QStringList{QStringLiteral("A nova quantidade deve ser menor que a quantidade atual.")});
@@ -718,7 +729,7 @@ TEST_F(TelaDadosPedidosTest, SplittingTenIntoSixAndFourWithAnotherLotKeepsTheTot
     EXPECT_EQ(lote("L2"), QStringLiteral("0"));
     EXPECT_EQ(pedido("total", id).value<Decimal>(), dec("30"));
     EXPECT_EQ(f->lbTotal->text(), QStringLiteral("Valor Total: R$ 30,00"));
-    EXPECT_EQ(grade(f->dbgProdutosPedido).size(), 2);
+    EXPECT_EQ(codigosNaGrade(f->dbgProdutosPedido), (QStringList{QStringLiteral("2"), QStringLiteral("2")}));
     EXPECT_EQ(DmPedidos()->CdsProdutosPedido.recNo(), 1);
 }
 
@@ -872,6 +883,7 @@ TEST_F(TelaDadosPedidosTest, ANegativeUnitValueIsRefusedBeforeAnythingIsWritten)
     // The same in Alterar Item.
     {
         AoAbrir<TfAlterarItemPedido> dialogo([&](TfAlterarItemPedido* d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));  // the keys go where the user types
             d->edValorUnitario->setFocus();
             d->edValorUnitario->selectAll();
             QTest::keyClick(d->edValorUnitario, Qt::Key_V, Qt::ControlModifier);
