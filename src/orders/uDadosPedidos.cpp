@@ -36,7 +36,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <set>
 #include <utility>
 

@@ -436,6 +436,19 @@ TEST_F(TelaDadosPedidosTest, ScannerAddsTheItemWhenTheSettingSaysSo)
         EXPECT_EQ(QApplication::focusWidget(), f->edCodigoBarras);
         f->btnFechar->click();
     }
+    // A barcode typed and Incluir Item pressed at once (no Enter): one item, not two.
+    ambiente().AMB_PED_GravarItemCodBar = QStringLiteral("S");
+    {
+        TfDadosPedidos* f = abreDados(QStringLiteral("Continuar"), id);
+        digita(f->edCodigoBarras, kBarras);
+        clica(f->btnIncluirItem);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
+        EXPECT_EQ(itensDoPedido(id).size(), 3);
+        f->btnFechar->click();
+    }
+    ambiente().AMB_PED_GravarItemCodBar = QStringLiteral("N");
+
     // The cursor goes to the product code when the setting says "N"; F4 goes back and forth.
     ambiente().AMB_PED_FocoCodBar = QStringLiteral("N");
     TfDadosPedidos* f = abreDados(QStringLiteral("Continuar"), id);
@@ -1014,6 +1027,40 @@ TEST_F(TelaDadosPedidosTest, ObservationsAndTheReasonOpenTheirDialogsForThisOrde
         f->btnFechar->click();
     }
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
+}
+
+TEST_F(TelaDadosPedidosTest, TabGoesThroughTheFieldsInTheirOrderAndTheHintsNameTheKeys)
+{
+    TfDadosPedidos* f = abreDados(QStringLiteral("Novo"));
+    EXPECT_EQ(ordemTab(f->cbEstoque, 8),
+              (QStringList{"cbEstoque", "edCodigo", "edData", "edCodigoFornecedor", "btnBFornecedor", "btnNFornecedor",
+                           "edDocumento", "edPrazoRecebimento", "btnGravar"}));
+    f->btnFechar->click();
+    const int id = novoPelaTela({});
+    f = abreDados(QStringLiteral("Continuar"), id);
+    // A lot-controlled product: its lot comes after the values; a known lot's validity is not typed.
+    digita(f->edCodigoProduto, QStringLiteral("2"));
+    enter(f->edCodigoProduto);
+    EXPECT_EQ(ordemTab(f->edCodigoProduto, 8),
+              (QStringList{"edCodigoProduto", "edCodigoBarras", "btnBProduto", "btnNProduto", "edQuantidade",
+                           "edValorUnitario", "edLote", "btnIncluirItem", "dbgProdutosPedido"}));
+    f->btnFechar->click();
+
+    // The quantity's hint names where F4 goes, as the setting says.
+    for (const char* foco : {"S", "N"}) {
+        ambiente().AMB_PED_FocoCodBar = QString::fromLatin1(foco);
+        f = abreDados(QStringLiteral("Continuar"), id);
+        EXPECT_EQ(f->edQuantidade->property("Hint").toString(),
+                  QStringLiteral("Quantidade|Digite a quantidade que deseja pedir ou \r\nF4 - Para pular para o campo %1"
+                                 "\r\n|0")
+                      .arg(QLatin1String(foco) == QLatin1String("S") ? QStringLiteral("do código de barras")
+                                                                     : QStringLiteral("do código")));
+        f->btnFechar->click();
+    }
+    EXPECT_EQ(f->btnBFornecedor->property("Hint").toString(),
+              QStringLiteral("Busca Fornecedor|Abre a tela de busca de fornecedores por razao, nome fantasia, cnpj.|0"));
+    EXPECT_EQ(f->btnNProduto->property("Hint").toString(),
+              QStringLiteral("Novo Produto|Abre a tela de cadastro de produto para cadastrar um novo produto.|0"));
 }
 
 } // namespace
