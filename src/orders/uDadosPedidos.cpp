@@ -6,7 +6,6 @@
 #include "ClientDataSet.h"
 #include "ComboBoxQ.h"
 #include "ConfiguracoesPedidos.h"
-#include "ConsultasPedidos.h"
 #include "DBGrid.h"
 #include "DataModuleConexao.h"
 #include "DataModuleFornecedores.h"
@@ -50,15 +49,6 @@ const QString kRecebido = QStringLiteral("RECEBIDO");
 const QString kChaveItem = QStringLiteral("ID_PRODUTO_PEDIDO");
 
 bool eh(const QString& texto, const char* valor) { return texto == QLatin1String(valor); }
-
-// The message of the first situation of `recusas` that `situacao` is; empty when none.
-QString recusaPorSituacao(const QString& situacao, std::initializer_list<std::pair<const char*, QString>> recusas)
-{
-    for (const auto& [codigo, texto] : recusas)
-        if (situacao == QLatin1String(codigo))
-            return texto;
-    return {};
-}
 
 } // namespace
 
@@ -673,28 +663,13 @@ void TfDadosPedidos::Aprovar()
         edDataAprovacao->setFocus();
         return;
     }
-    if (DmPedidos()->CdsProdutosPedido.isEmpty()) {
-        MensagemInformacao(QStringLiteral("Não existe nenhum item no pedido, para aprovar um pedido é necesário ter pelo "
-                                          "menos um item."));
-        return;
-    }
-    std::optional<QString> situacao;
+    QString recusa;
     try {
-        situacao = DmPedidos()->Situacao(IdPedido);
+        recusa = DmPedidos()->RecusaAprovacao(IdPedido);
     } catch (const std::exception& e) {
         MensagemErro(MensagemDe(e));
         return;
     }
-    if (!situacao) {
-        MensagemInformacao(QStringLiteral("O pedido de compra não foi encontrado."));
-        return;
-    }
-    const QString recusa = recusaPorSituacao(
-        situacao->trimmed(),
-        {{"E", QStringLiteral("O pedido de compra já foi recebido.")},
-         {"C", QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser aprovado.")},
-         {"P", QStringLiteral("O pedido de compra já foi aprovado.")},
-         {"R", QStringLiteral("O pedido de compra foi reprovado, um pedido de compra reprovado não pode ser aprovado.")}});
     if (!recusa.isEmpty()) {
         MensagemInformacao(recusa);
         return;
@@ -728,52 +703,17 @@ void TfDadosPedidos::Receber()
         edDataRecebimento->setFocus();
         return;
     }
-    if (DmPedidos()->CdsProdutosPedido.isEmpty()) {
-        MensagemInformacao(QStringLiteral("Não existe nenhum item no pedido de compra, para receber um pedido é "
-                                          "necesário ter pelo menos um item."));
-        return;
-    }
-    std::optional<QString> situacao;
-    QString soAprovados;
-    QStringList semLote;
+    const std::vector<int> selecionados = parcial ? ItensSelecionados() : std::vector<int>{};
+    QString recusa;
     try {
-        situacao = DmPedidos()->Situacao(IdPedido);
-        // As stored now: another workstation may have changed the policy since this one started.
-        soAprovados = LeReceberSoAprovados(dmConexao()->SQLCHA);
-        if (!parcial)
-            semLote = ProdutosSemLote(IdPedido);
+        // As stored now: another workstation may have moved the order on, or changed the policy.
+        recusa = DmPedidos()->RecusaRecebimento(IdPedido, parcial, selecionados);
     } catch (const std::exception& e) {
         MensagemErro(MensagemDe(e));
         return;
     }
-    if (!situacao) {
-        MensagemInformacao(QStringLiteral("O pedido de compra não foi encontrado."));
-        return;
-    }
-    const QString recusa = recusaPorSituacao(
-        situacao->trimmed(),
-        {{"E", QStringLiteral("O pedido de compra já foi recebido.")},
-         {"C", QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser recebido.")},
-         {"R", QStringLiteral("O pedido de compra está reprovado, pedidos de compra reprovados não podem ser "
-                              "recebidos.")}});
     if (!recusa.isEmpty()) {
         MensagemInformacao(recusa);
-        return;
-    }
-    if (eh(situacao->trimmed(), "A") && eh(soAprovados, "S")) {
-        MensagemInformacao(
-            QStringLiteral("O pedido não está aprovado. Somente pedidos de compra aprovados podem ser recebidos."));
-        return;
-    }
-    if (!semLote.isEmpty()) {
-        MensagemInformacao(QStringLiteral("Para o(s) produto(s) de código:") + semLote.join(QStringLiteral(", "))
-                           + QStringLiteral(" é necessário preencher o lote e validade. Faça a alteração desses itens "
-                                            "e tente novamente."));
-        return;
-    }
-    const std::vector<int> selecionados = parcial ? ItensSelecionados() : std::vector<int>{};
-    if (parcial && selecionados.empty()) {
-        MensagemInformacao(QStringLiteral("Nenhum produto foi selecionado para ser recebido."));
         return;
     }
 

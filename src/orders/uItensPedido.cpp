@@ -97,9 +97,9 @@ void TfItemPedido::FormShow()
         else if (campo->Numero())
             campo->setCasaDecimal(ambiente().AMB_CasasDecimaisQUANTIDADE);
     }
-    std::optional<TItemLido> item;
+    std::optional<TDadosItemPedido> item;
     try {
-        item = LeItemPedido(IdProdutoPedido);
+        item = DmPedidos()->LeItem(IdProdutoPedido);
     } catch (const std::exception& e) {
         MensagemErro(MensagemDe(e));
     }

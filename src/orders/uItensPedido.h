@@ -11,7 +11,7 @@
 // received); the dialog closes with Accepted once it is committed, and the order screen then
 // reloads its items.
 
-#include "ConsultasPedidos.h"
+#include "DataModulePedidos.h"
 #include "DialogoQ.h"
 #include "Decimal.h"
 
@@ -68,7 +68,7 @@ protected:
     virtual void Grava() = 0;
     virtual QString PrefixoErro() const = 0;
 
-    TItemLido item_;
+    TDadosItemPedido item_;
 
 private:
     QVBoxLayout* campos_;
