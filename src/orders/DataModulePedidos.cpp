@@ -870,23 +870,41 @@ TRecebimentoPedido TDmPedidos::Receber(int IdPedido, const QDate& DataAprovacao,
     return resultado;
 }
 
+namespace {
+
+// The reproval's refusal for an order in `situacao` (null: not found); empty when it may go on.
+QString recusaReprovacao(const QString* situacao, bool temItemRecebido)
+{
+    if (!situacao)
+        return kNaoEncontradoReprovacao;
+    if (*situacao == QLatin1String("R"))
+        return QStringLiteral("O pedido de compra já foi reprovado.");
+    if (*situacao == QLatin1String("C"))
+        return QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser reprovado.");
+    if (*situacao == QLatin1String("E"))
+        return QStringLiteral("O pedido de compra já foi recebido. Um pedido de compra recebido não pode ser reprovado.");
+    // An item received and left in stock under a reproved order would never be reverted.
+    if (temItemRecebido)
+        return QStringLiteral("Esse pedido já foi parcialmente recebido, um pedido parcialmente recebido não pode ser "
+                              "reprovado.");
+    return {};
+}
+
+} // namespace
+
+QString TDmPedidos::RecusaReprovacao(int IdPedido)
+{
+    const auto p = Bloqueia(IdPedido, false);
+    return recusaReprovacao(p ? &p->situacao : nullptr, TemItemRecebido(IdPedido));
+}
+
 int TDmPedidos::Reprovar(int IdPedido, const QDate& Data, const QString& Motivo)
 {
     exigeTransacao();
     const auto p = Bloqueia(IdPedido);
-    if (!p)
-        recusa(kNaoEncontradoReprovacao);
-    if (p->situacao == QLatin1String("R"))
-        recusa(QStringLiteral("O pedido de compra já foi reprovado."));
-    if (p->situacao == QLatin1String("C"))
-        recusa(QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser reprovado."));
-    if (p->situacao == QLatin1String("E"))
-        recusa(QStringLiteral("O pedido de compra já foi recebido. Um pedido de compra recebido não pode ser reprovado."));
-    // Under the lock: an item received since the list was read would otherwise stay in stock
-    // under a reproved order.
-    if (TemItemRecebido(IdPedido))
-        recusa(QStringLiteral("Esse pedido já foi parcialmente recebido, um pedido parcialmente recebido não pode ser "
-                              "reprovado."));
+    const QString recusada = recusaReprovacao(p ? &p->situacao : nullptr, TemItemRecebido(IdPedido));
+    if (!recusada.isEmpty())
+        recusa(recusada);
     Executa(QStringLiteral("UPDATE pedidos SET data_reprovacao = :data_reprovacao, situacao = :situacao, "
                            "motivo_reprovacao = :motivo_reprovacao WHERE id_pedido = :id_pedido"),
             {{QStringLiteral("data_reprovacao"), dataOuNula(Data)},

@@ -189,11 +189,12 @@ public:
 
     // ---- checks before a change ----------------------------------------------------------------
 
-    // The refusal Aprovar / Receber would give for the order as it stands now (a plain read: the
+    // The refusal Aprovar / Receber / Reprovar would give for the order as it stands now (a plain read: the
     // screens show it before they write); empty when it may go on. The operations run the same
     // checks again under the order's lock.
     QString RecusaAprovacao(int IdPedido);
     QString RecusaRecebimento(int IdPedido, bool Parcial, const std::vector<int>& Selecionados = {});
+    QString RecusaReprovacao(int IdPedido);
 
     // ---- changes (inside the caller's transaction) ---------------------------------------------
 
