@@ -19,7 +19,7 @@ namespace {
 using M = MedidasRelatorio;
 constexpr double kU = M::kUnidadesPorMm;
 
-// The label layouts were drawn in the units of the old report engine, 3.7795 to the millimetre.
+// The parts of a label are measured in report pixels, 3.7795 to the millimetre.
 constexpr double px(double v) { return v / 3.7795; }
 
 // The fields of a row, in the order of the document's columns.
@@ -50,6 +50,7 @@ const std::vector<ModeloEtiqueta>& ModelosEtiquetas()
     // A sheet's rows are as many as its caption says; the last one ends above the paper's edge
     // (A4355: 9 mm + 9 x 31 mm = 288 mm of 297), below the 10 mm margin a page of a report keeps
     // free, so the rows are placed by their own coordinates, never by a band flowing down a page.
+    // The symbol's area ends where the description line begins.
     static const std::vector<ModeloEtiqueta> modelos = {
         {QStringLiteral("PIMACO A4351-P - 65 Etiquetas por página"), 5, 13, 38.2, 21.2, 4.5, 11,
          QRectF(px(18.4), px(60.5 - 56.7), px(103), px(56.7)), px(60.5), px(136)},
@@ -146,19 +147,6 @@ DefinicaoRelatorio definicaoEtiquetas()
     return d;
 }
 
-// How the symbols of one page are drawn on its device: the module width and whether it is a
-// whole number of the device's dots, and the fonts that fit it.
-struct Desenho {
-    QTransform dispositivo;  // painting units to device dots
-    QTransform inverso;
-    bool grade = false;
-    int pontosModulo = 0;   // device dots per module, on the grid
-    double modulo = 0;      // millimetres
-    QFont digitos;
-    double alturaDigitos = 0;  // millimetres, from the baseline to the top of a digit
-    QFont descricao;
-};
-
 } // namespace
 
 EtiquetasEAN13::EtiquetasEAN13(int modelo)
@@ -173,8 +161,6 @@ EtiquetasEAN13::~EtiquetasEAN13() = default;
 const ModeloEtiqueta& EtiquetasEAN13::modelo() const { return ModelosEtiquetas()[size_t(modelo_)]; }
 
 int EtiquetasEAN13::etiquetasPorPagina() const { return modelo().colunas * modelo().linhas; }
-
-int EtiquetasEAN13::paginaDaLinha(int linha) const { return linha / etiquetasPorPagina(); }
 
 QRectF EtiquetasEAN13::celula(int linha) const
 {
@@ -220,92 +206,84 @@ void EtiquetasEAN13::pintaEtiqueta(QPainter& p, int linha) const
         return;  // a cell of the sheet already used
     const ModeloEtiqueta& m = modelo();
     const QRectF cel = celula(linha);
+    p.setPen(Qt::black);
+
+    // The description on one line, centred, shortened when it does not fit.
+    const QFont fonteDescricao = arial(kFonteDescricao);
+    p.setFont(fonteDescricao);
+    const QFontMetricsF medidasDescricao(fonteDescricao);
+    const QRectF linhaDescricao((cel.center().x() - m.larguraDescricao / 2) * kU, (cel.top() + m.topoDescricao) * kU,
+                                m.larguraDescricao * kU, medidasDescricao.height());
+    p.drawText(linhaDescricao, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               medidasDescricao.elidedText(descricao, Qt::ElideRight, linhaDescricao.width()));
+
     const SimbolosEAN13::Simbolo& s = simbolos_->simbolo(barras);
+    if (!s.valido)
+        return;
 
     // The module that fills the symbol's area; on a grid of at least two dots to the module it
     // becomes the nearest whole number of dots.
-    Desenho d;
-    d.dispositivo = p.deviceTransform();
-    d.inverso = d.dispositivo.inverted();
     const QRectF area = m.barras.translated(cel.topLeft());
-    const double largura = s.valido ? s.largura : 113;
-    d.modulo = area.width() / largura;
-    const double pontosPorMm = d.dispositivo.m11() * kU;
-    d.grade = d.dispositivo.type() <= QTransform::TxScale && std::lround(d.modulo * pontosPorMm) >= 2;
-    if (d.grade) {
-        d.pontosModulo = int(std::lround(d.modulo * pontosPorMm));
-        d.modulo = d.pontosModulo / pontosPorMm;
-    }
+    const QTransform dispositivo = p.deviceTransform();  // painting units to device dots
+    const QTransform inverso = dispositivo.inverted();
+    const double pontosPorMm = dispositivo.m11() * kU;
+    double modulo = area.width() / s.largura;
+    const int pontosModulo = int(std::lround(modulo * pontosPorMm));
+    const bool grade = dispositivo.type() <= QTransform::TxScale && pontosModulo >= 2;
+    if (grade)
+        modulo = pontosModulo / pontosPorMm;
 
     // The digits as large as 12 px allow while six of them fit their half of the symbol.
-    d.digitos = arial(kFonteDigitos);
+    QFont digitos = arial(kFonteDigitos);
     {
-        const QFontMetricsF medidas(d.digitos);
-        const double seis = medidas.horizontalAdvance(QStringLiteral("000000"));
-        const double cabe = kModulosGrupo * d.modulo * kU;
+        const double seis = QFontMetricsF(digitos).horizontalAdvance(QStringLiteral("000000"));
+        const double cabe = kModulosGrupo * modulo * kU;
         if (seis > cabe)
-            d.digitos = arial(std::floor(kFonteDigitos * cabe / seis));
-        d.alturaDigitos = QFontMetricsF(d.digitos).capHeight() / kU;
+            digitos = arial(std::floor(kFonteDigitos * cabe / seis));
     }
-    d.descricao = arial(kFonteDescricao);
+    const QFontMetricsF medidasDigitos(digitos);
+    const double alturaDigitos = medidasDigitos.capHeight() / kU;
 
-    const double base = area.bottom() - kFolgaDigitos;            // baseline of the digits
-    const double fimBarras = base - d.alturaDigitos - kFolgaDigitos;  // the bars end over the digits
-    const double fimGuardas = base - d.alturaDigitos / 2;            // the guard bars between them
+    const double base = area.bottom() - kFolgaDigitos;                // baseline of the digits
+    const double fimBarras = base - alturaDigitos - kFolgaDigitos;    // the bars end over the digits
+    const double fimGuardas = base - alturaDigitos / 2;              // the guard bars between them
     // Left edge of the symbol, centred in its area (on a dot of the grid).
-    double esquerda = area.center().x() - largura * d.modulo / 2;
-    int esquerdaPontos = 0;
-    if (d.grade) {
-        esquerdaPontos = int(std::lround(d.dispositivo.map(QPointF(esquerda * kU, 0)).x()));
-        esquerda = d.inverso.map(QPointF(esquerdaPontos, 0)).x() / kU;
-    }
+    double esquerda = area.center().x() - s.largura * modulo / 2;
 
-    if (s.valido) {
-        p.setPen(Qt::NoPen);
-        if (d.grade) {
-            const auto ponto = [&](double mm) { return int(std::lround(d.dispositivo.map(QPointF(0, mm * kU)).y())); };
-            const int topo = ponto(area.top());
-            const int fim = ponto(fimBarras);
-            const int fimGuarda = ponto(fimGuardas);
-            for (const SimbolosEAN13::Barra& b : s.barras) {
-                const int x = esquerdaPontos + int(std::lround(b.x * d.pontosModulo));
-                const int w = int(std::lround(b.largura * d.pontosModulo));
-                // Drawn in painting units from the corners on the device's dots.
-                const QPointF a = d.inverso.map(QPointF(x, topo));
-                const QPointF z = d.inverso.map(QPointF(x + w, b.guarda ? fimGuarda : fim));
-                p.fillRect(QRectF(a, z), Qt::black);
-            }
-        } else {
-            for (const SimbolosEAN13::Barra& b : s.barras) {
-                const double x = esquerda + b.x * d.modulo;
-                p.fillRect(QRectF(x * kU, area.top() * kU, b.largura * d.modulo * kU,
-                                  ((b.guarda ? fimGuardas : fimBarras) - area.top()) * kU),
-                           Qt::black);
-            }
+    p.setPen(Qt::NoPen);
+    if (grade) {
+        const int esquerdaPontos = int(std::lround(dispositivo.map(QPointF(esquerda * kU, 0)).x()));
+        esquerda = inverso.map(QPointF(esquerdaPontos, 0)).x() / kU;
+        const auto ponto = [&](double mm) { return int(std::lround(dispositivo.map(QPointF(0, mm * kU)).y())); };
+        const int topo = ponto(area.top());
+        const int fim = ponto(fimBarras);
+        const int fimGuarda = ponto(fimGuardas);
+        for (const SimbolosEAN13::Barra& b : s.barras) {
+            const int x = esquerdaPontos + int(std::lround(b.x * pontosModulo));
+            const int w = int(std::lround(b.largura * pontosModulo));
+            // Drawn in painting units from its corners on the device's dots.
+            p.fillRect(QRectF(inverso.map(QPointF(x, topo)), inverso.map(QPointF(x + w, b.guarda ? fimGuarda : fim))),
+                       Qt::black);
         }
-
-        p.setPen(Qt::black);
-        p.setFont(d.digitos);
-        const QFontMetricsF medidas(d.digitos);
-        for (const SimbolosEAN13::Texto& t : s.textos) {
-            const double w = medidas.horizontalAdvance(t.digitos);
-            double x = (esquerda + t.x * d.modulo) * kU;
-            if (t.alinhamento == 0)
-                x -= w / 2;
-            else if (t.alinhamento == 2)
-                x -= w;
-            p.drawText(QPointF(x, base * kU), t.digitos);
+    } else {
+        for (const SimbolosEAN13::Barra& b : s.barras) {
+            p.fillRect(QRectF((esquerda + b.x * modulo) * kU, area.top() * kU, b.largura * modulo * kU,
+                              ((b.guarda ? fimGuardas : fimBarras) - area.top()) * kU),
+                       Qt::black);
         }
     }
 
-    // The description on one line, centred, shortened when it does not fit.
     p.setPen(Qt::black);
-    p.setFont(d.descricao);
-    const QFontMetricsF medidas(d.descricao);
-    const QRectF linhaDescricao((cel.center().x() - m.larguraDescricao / 2) * kU, (cel.top() + m.topoDescricao) * kU,
-                                m.larguraDescricao * kU, medidas.height());
-    p.drawText(linhaDescricao, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-               medidas.elidedText(descricao, Qt::ElideRight, linhaDescricao.width()));
+    p.setFont(digitos);
+    for (const SimbolosEAN13::Texto& t : s.textos) {
+        const double w = medidasDigitos.horizontalAdvance(t.digitos);
+        double x = (esquerda + t.x * modulo) * kU;
+        if (t.alinhamento == 0)
+            x -= w / 2;
+        else if (t.alinhamento == 2)
+            x -= w;
+        p.drawText(QPointF(x, base * kU), t.digitos);
+    }
 }
 
 } // namespace qm::relatorios

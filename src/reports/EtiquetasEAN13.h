@@ -57,8 +57,7 @@ public:
 
     const ModeloEtiqueta& modelo() const;
     int etiquetasPorPagina() const;
-    // The cell of row `linha` (page, then millimetres on the paper).
-    int paginaDaLinha(int linha) const;
+    // Where the cell of row `linha` lies on its page (millimetres on the paper).
     QRectF celula(int linha) const;
 
     // One band per row, at its cell; a page per sheet.
