@@ -190,7 +190,10 @@ int main(int argc, char* argv[])
             return usoErrado();
         return importa(arquivo, idEstoque, repete, pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta);
     } catch (const std::exception& e) {
-        imprime(stderr, kFalhaImportacaoNFe + qm::cadastros::MensagemDe(e));
+        const QString prefixo = comando == QLatin1String("mostra")
+            ? QStringLiteral("Não foi possível ler a NF-e. Mensagem:")
+            : kFalhaImportacaoNFe;
+        imprime(stderr, prefixo + qm::cadastros::MensagemDe(e));
         return 1;
     }
 }
