@@ -70,8 +70,27 @@ void alargaSenhaUsuarios(qm::Connection& con)
     con.execute(QStringLiteral("ALTER TABLE usuarios ALTER senha TYPE VARCHAR(255)"));
 }
 
+// The products the user pointed out for a supplier's own codes on NF-e imports (schema.sql says
+// what the table holds); databases made before the import learnt them lack it.
+bool semProdutosFornecedores(qm::Connection& con)
+{
+    qm::Query q(con, QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = "
+                                    "'PRODUTOS_FORNECEDORES'"));
+    const bool falta = q.first() && q.value(0).toInt() == 0;
+    q.close();
+    return falta;
+}
+
+void criaProdutosFornecedores(qm::Connection& con)
+{
+    con.execute(QStringLiteral("CREATE TABLE produtos_fornecedores (id_fornecedor INTEGER NOT NULL, "
+                               "codigo_fornecedor VARCHAR(60) NOT NULL, id_produto INTEGER NOT NULL, "
+                               "PRIMARY KEY (id_fornecedor, codigo_fornecedor))"));
+}
+
 const AjusteEsquema kAjustesEsquema[] = {
     {"usuarios.senha", senhaUsuariosEstreita, alargaSenhaUsuarios},
+    {"produtos_fornecedores", semProdutosFornecedores, criaProdutosFornecedores},
 };
 
 // The build date of a version: day, month and year in its last eight characters.
@@ -95,9 +114,9 @@ QString mensagemDe(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
-// Runs every step of kAjustesEsquema the database still needs, each in a transaction of its
-// own. A step that fails is reported and tried again at the next start; the start goes on.
-void aplicaAjustesEsquema()
+} // namespace
+
+void AplicaAjustesEsquema()
 {
     qm::Connection& con = dmConexao()->SQLCHA;
     for (const AjusteEsquema& a : kAjustesEsquema) {
@@ -118,8 +137,6 @@ void aplicaAjustesEsquema()
         }
     }
 }
-
-} // namespace
 
 bool ChecaVersaoSistema()
 {
@@ -147,12 +164,12 @@ bool ChecaVersaoSistema()
             // The transaction's destructor has rolled it back.
             MensagemAviso(kErroGravarVersao + mensagemDe(e));
         }
-        aplicaAjustesEsquema();
+        AplicaAjustesEsquema();
         return true;
     }
 
     if (versaoBanco == versaoPrograma.trimmed()) {
-        aplicaAjustesEsquema();
+        AplicaAjustesEsquema();
         return true;
     }
 
@@ -179,7 +196,7 @@ bool ChecaVersaoSistema()
         MensagemInformacao(QStringLiteral("Versão atualizada com sucesso."));
     if (SistemaEncerrando())
         return false;
-    aplicaAjustesEsquema();
+    AplicaAjustesEsquema();
     return true;
 }
 

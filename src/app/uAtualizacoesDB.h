@@ -15,6 +15,12 @@
 // A failure to read the version reaches the caller as qm::DbError.
 bool ChecaVersaoSistema();
 
+// Runs every schema step that belongs to no version and that the database still needs (the wider
+// password column, the table of the products pointed out on NF-e imports), each in a transaction
+// of its own; the check above runs it on every start, and the qm-* commands before their work. A
+// step that fails is reported (MensagemErro) and tried again the next time; nothing else stops.
+void AplicaAjustesEsquema();
+
 // Runs the upgrade steps registered for `versaoBanco`; true when an upgrade was applied.
 // A version without steps is only stamped with the program's version.
 bool AtualizaBancoDados(const QString& versaoBanco);

@@ -243,6 +243,17 @@ CREATE TABLE produtos_pedidos (
     recebido CHAR(1) DEFAULT 'N'
 );
 
+-- The product of this system that a supplier's own product code (cProd of its NF-e) stands for,
+-- as the user pointed it out when importing one of its invoices: the next invoice of that
+-- supplier finds the product by it. One product per supplier code; CODIGO_FORNECEDOR holds up
+-- to the 60 characters of cProd.
+CREATE TABLE produtos_fornecedores (
+    id_fornecedor INTEGER NOT NULL,
+    codigo_fornecedor VARCHAR(60) NOT NULL,
+    id_produto INTEGER NOT NULL,
+    PRIMARY KEY (id_fornecedor, codigo_fornecedor)
+);
+
 -- ---------------------------------------------------------------------------------------------
 -- Security and audit
 -- ---------------------------------------------------------------------------------------------

@@ -1,0 +1,312 @@
+#include "uImportarNFE.h"
+
+#include "BitBtnQ.h"
+#include "ComboBoxQ.h"
+#include "DBGrid.h"
+#include "DataModuleProdutos.h"
+#include "DestinosBusca.h"
+#include "Dicas.h"
+#include "LabelQ.h"
+#include "Mensagens.h"
+#include "MotorRelatorio.h"
+#include "RotinasCadastro.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+using qm::FieldType;
+using qm::cadastros::MensagemDe;
+
+namespace {
+
+// The product list's pick lands in this screen under this name.
+const QString kModuloBusca = QStringLiteral("ImportarNFE");
+
+void campoTexto(qm::ClientDataSet& cds, const QString& nome, int tamanho, const QString& titulo,
+                Qt::Alignment alinhamento = Qt::AlignLeft)
+{
+    qm::Field f = qm::Field::data(nome, FieldType::Text, tamanho, titulo);
+    f.alignment = alinhamento;
+    cds.addField(f);
+}
+
+} // namespace
+
+TfImportarNFE::TfImportarNFE(QWidget* parent) : DialogoQ(parent)
+{
+    setObjectName(QStringLiteral("fImportarNFE"));
+    setWindowTitle(QStringLiteral("Importação de NFE"));
+    resize(980, 600);
+    auto* raiz = new QVBoxLayout(this);
+
+    auto* linhaEstoque = new QHBoxLayout;
+    auto* lbEstoque = new TLabelQ(QStringLiteral("Estoque"), this);
+    lbEstoque->setObjectName(QStringLiteral("lbEstoque"));
+    cbEstoque = new TComboBoxQ(this);
+    cbEstoque->setObjectName(QStringLiteral("cbEstoque"));
+    cbEstoque->setMinimumWidth(320);
+    lbEstoque->setBuddy(cbEstoque);
+    linhaEstoque->addWidget(lbEstoque);
+    linhaEstoque->addWidget(cbEstoque);
+    linhaEstoque->addStretch(1);
+    raiz->addLayout(linhaEstoque);
+
+    BitBtnQ4 = new TBitBtnQ(QStringLiteral("Clique aqui e escolha o arquivo XML da NF-e que deseja importar"), this);
+    BitBtnQ4->setObjectName(QStringLiteral("BitBtnQ4"));
+    BitBtnQ4->setMinimumHeight(60);
+    raiz->addWidget(BitBtnQ4);
+
+    lbFornecedor = new TLabelQ(this);
+    lbFornecedor->setObjectName(QStringLiteral("lbFornecedor"));
+    lbNota = new TLabelQ(this);
+    lbNota->setObjectName(QStringLiteral("lbNota"));
+    raiz->addWidget(lbNota);
+    raiz->addWidget(lbFornecedor);
+
+    campoTexto(CdsItens, QStringLiteral("ITEM"), 6, QStringLiteral("Item"), Qt::AlignRight);
+    campoTexto(CdsItens, QStringLiteral("CPROD"), 60, QStringLiteral("Cód.Fornecedor"));
+    campoTexto(CdsItens, QStringLiteral("CODIGO_BARRAS"), 14, QStringLiteral("Cód.Barras"));
+    campoTexto(CdsItens, QStringLiteral("XPROD"), 120, QStringLiteral("Descrição na NF-e"));
+    campoTexto(CdsItens, QStringLiteral("UNIDADE"), 6, QStringLiteral("Unid."));
+    campoTexto(CdsItens, QStringLiteral("QUANTIDADE"), 24, QStringLiteral("Quantidade"), Qt::AlignRight);
+    campoTexto(CdsItens, QStringLiteral("VALOR_UNITARIO"), 24, QStringLiteral("Valor Unitário"), Qt::AlignRight);
+    campoTexto(CdsItens, QStringLiteral("ORIGEM"), 20, QStringLiteral("Produto por"));
+    campoTexto(CdsItens, QStringLiteral("CODIGO_PRODUTO"), 15, QStringLiteral("Cód.Produto"), Qt::AlignRight);
+    campoTexto(CdsItens, QStringLiteral("DESCRICAO_PRODUTO"), 50, QStringLiteral("Produto"));
+    {
+        qm::Field linha = qm::Field::data(QStringLiteral("LINHA"), FieldType::Integer);
+        linha.visible = false;
+        CdsItens.addField(linha);
+    }
+    CdsItens.createDataSet();
+
+    dbgItens = new DBGrid(this);
+    dbgItens->setObjectName(QStringLiteral("dbgItens"));
+    dbgItens->setDataSet(&CdsItens);
+    raiz->addWidget(dbgItens, 1);
+
+    auto* lbObservacoes = new TLabelQ(QStringLiteral("Observações"), this);
+    raiz->addWidget(lbObservacoes);
+    mmObservacoes = new QPlainTextEdit(this);
+    mmObservacoes->setObjectName(QStringLiteral("mmObservacoes"));
+    mmObservacoes->setReadOnly(true);
+    mmObservacoes->setMaximumHeight(90);
+    lbObservacoes->setBuddy(mmObservacoes);
+    raiz->addWidget(mmObservacoes);
+
+    auto* botoes = new QHBoxLayout;
+    btnEscolherProduto = new TBitBtnQ(QStringLiteral("Escolher Produto"), this);
+    btnEscolherProduto->setObjectName(QStringLiteral("btnEscolherProduto"));
+    btnConfirmar = new TBitBtnQ(QStringLiteral("Confirmar"), this);
+    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
+    btnFechar = new TBitBtnQ(QStringLiteral("Fechar"), this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    botoes->addWidget(btnEscolherProduto);
+    botoes->addStretch(1);
+    botoes->addWidget(btnConfirmar);
+    botoes->addWidget(btnFechar);
+    raiz->addLayout(botoes);
+
+    AplicaDica(btnEscolherProduto, QStringLiteral("Escolher Produto"),
+               {QStringLiteral("Abre a busca de produtos para escolher o produto do sistema que corresponde ao item "),
+                QStringLiteral("selecionado da NF-e; a escolha é lembrada nas próximas NF-e deste fornecedor.")});
+    AplicaDica(btnConfirmar, QStringLiteral("Confirmar"),
+               {QStringLiteral("Cria o pedido de compra em aberto com os itens da NF-e.")});
+
+    connect(BitBtnQ4, &QAbstractButton::clicked, this, &TfImportarNFE::BitBtnQ4Click);
+    connect(cbEstoque, &QComboBox::currentIndexChanged, this, &TfImportarNFE::cbEstoqueChange);
+    connect(btnEscolherProduto, &QAbstractButton::clicked, this, &TfImportarNFE::btnEscolherProdutoClick);
+    connect(btnConfirmar, &QAbstractButton::clicked, this, &TfImportarNFE::btnConfirmarClick);
+    connect(btnFechar, &QAbstractButton::clicked, this, &TfImportarNFE::btnFecharClick);
+
+    RegistraDestinoBusca(QStringLiteral("fManutProdutos"), kModuloBusca,
+                         [this](const QVariant& codigo) { ProdutoEscolhido(codigo.toString()); });
+}
+
+TfImportarNFE::~TfImportarNFE()
+{
+    RegistraDestinoBusca(QStringLiteral("fManutProdutos"), kModuloBusca, nullptr);
+}
+
+int TfImportarNFE::IdEstoque() const
+{
+    return cbEstoque->currentIndex() < 0 ? 0 : cbEstoque->currentData().toInt();
+}
+
+void TfImportarNFE::FormShow()
+{
+    Importou = false;
+    LimpaPlano();
+    {
+        const QSignalBlocker bloqueio(cbEstoque);
+        cbEstoque->clear();
+        try {
+            for (const TEstoqueProduto& e : dmProdutos()->Estoques())
+                cbEstoque->addItem(e.Nome, e.IdEstoque);
+        } catch (const std::exception& e) {
+            MensagemErro(MensagemDe(e));
+        }
+        cbEstoque->setCurrentIndex(cbEstoque->count() > 0 ? 0 : -1);
+    }
+    BitBtnQ4->setFocus();
+}
+
+void TfImportarNFE::LimpaPlano()
+{
+    plano_.reset();
+    linhaEscolha_ = -1;
+    CdsItens.disableControls();
+    CdsItens.close();
+    CdsItens.createDataSet();
+    CdsItens.enableControls();
+    lbNota->clear();
+    lbFornecedor->clear();
+    mmObservacoes->clear();
+    btnEscolherProduto->setEnabled(false);
+    btnConfirmar->setEnabled(false);
+}
+
+void TfImportarNFE::MostraPlano(int linhaAtual)
+{
+    const TPlanoImportacao& p = *plano_;
+    const TNFe& nota = p.Nota;
+    lbNota->setText(QStringLiteral("NF-e número %1, emitida em %2, layout %3, %4 item(ns) a importar.")
+                        .arg(nota.Numero,
+                             nota.Emissao.isValid() ? nota.Emissao.toString(QStringLiteral("dd/MM/yyyy"))
+                                                    : QStringLiteral("(sem data)"),
+                             nota.Versao)
+                        .arg(p.Linhas.size()));
+    const QString documento = nota.Emitente.DocumentoFormatado();
+    lbFornecedor->setText(p.FornecedorNovo()
+                              ? QStringLiteral("Fornecedor: %1, CNPJ/CPF %2, será cadastrado (novo).")
+                                    .arg(p.RazaoFornecedor, documento)
+                              : QStringLiteral("Fornecedor: %1, CNPJ/CPF %2, cadastrado com o código %3.")
+                                    .arg(p.RazaoFornecedor, documento)
+                                    .arg(p.CodigoFornecedor));
+    mmObservacoes->setPlainText(p.Observacoes.join(u'\n'));
+
+    CdsItens.disableControls();
+    CdsItens.close();
+    CdsItens.createDataSet();
+    for (std::size_t i = 0; i < p.Linhas.size(); ++i) {
+        const TLinhaImportacao& l = p.Linhas[i];
+        CdsItens.append();
+        CdsItens.setValue(QStringLiteral("ITEM"), QString::number(l.Item.NumeroItem));
+        CdsItens.setValue(QStringLiteral("CPROD"), l.Item.CodigoProduto);
+        CdsItens.setValue(QStringLiteral("CODIGO_BARRAS"), l.Item.CodigoBarras);
+        CdsItens.setValue(QStringLiteral("XPROD"), l.Item.Descricao);
+        CdsItens.setValue(QStringLiteral("UNIDADE"), l.Item.Unidade);
+        CdsItens.setValue(QStringLiteral("QUANTIDADE"), l.Item.Quantidade.format(4));
+        CdsItens.setValue(QStringLiteral("VALOR_UNITARIO"), l.ValorUnitario.format(4));
+        CdsItens.setValue(QStringLiteral("ORIGEM"), TextoOrigemProduto(l.Origem));
+        CdsItens.setValue(QStringLiteral("CODIGO_PRODUTO"), l.CodigoProduto.trimmed());
+        CdsItens.setValue(QStringLiteral("DESCRICAO_PRODUTO"), l.Descricao);
+        CdsItens.setValue(QStringLiteral("LINHA"), int(i));
+        CdsItens.post();
+    }
+    CdsItens.first();
+    CdsItens.locate(QStringLiteral("LINHA"), linhaAtual);
+    CdsItens.enableControls();
+    btnEscolherProduto->setEnabled(true);
+    btnConfirmar->setEnabled(true);
+}
+
+void TfImportarNFE::BitBtnQ4Click()
+{
+    const QString arquivo = qm::relatorios::apresentacaoRelatorios().arquivoParaAbrir(
+        this, QStringLiteral("Escolha o arquivo XML da NF-e"), QString());
+    if (arquivo.isEmpty())
+        return;  // the user gave up: nothing to say
+    LimpaPlano();
+    try {
+        plano_ = PlanejaImportacaoNFe(LeArquivoNFe(arquivo), IdEstoque());
+    } catch (const std::exception& e) {
+        plano_.reset();
+        MensagemAviso(kFalhaImportacaoNFe + MensagemDe(e));
+        return;
+    }
+    MostraPlano();
+    dbgItens->setFocus();
+}
+
+void TfImportarNFE::cbEstoqueChange()
+{
+    if (!plano_)
+        return;
+    // Products are found among those of the stock chosen.
+    const int atual = CdsItens.isEmpty() ? 0 : CdsItens.asInteger(QStringLiteral("LINHA"));
+    try {
+        plano_ = PlanejaImportacaoNFe(plano_->Nota, IdEstoque(), plano_->Escolhas);
+    } catch (const std::exception& e) {
+        LimpaPlano();
+        MensagemAviso(kFalhaImportacaoNFe + MensagemDe(e));
+        return;
+    }
+    MostraPlano(atual);
+}
+
+void TfImportarNFE::btnEscolherProdutoClick()
+{
+    if (!plano_ || CdsItens.isEmpty()) {
+        MensagemInformacao(QStringLiteral("Escolha primeiro o arquivo XML da NF-e."));
+        return;
+    }
+    linhaEscolha_ = CdsItens.asInteger(QStringLiteral("LINHA"));
+    AbreBusca(QStringLiteral("TfManutProdutos"), kModuloBusca);
+    linhaEscolha_ = -1;
+    dbgItens->setFocus();
+}
+
+void TfImportarNFE::ProdutoEscolhido(const QString& codigo)
+{
+    if (!plano_ || linhaEscolha_ < 0)
+        return;
+    try {
+        const auto produto = dmProdutos()->SqlProdutoCodigo(IdEstoque(), codigo);
+        if (!produto) {
+            MensagemInformacao(QStringLiteral("O produto escolhido não foi encontrado no estoque %1.")
+                                   .arg(cbEstoque->currentText()));
+            return;
+        }
+        EscolheProdutoNFe(*plano_, linhaEscolha_, produto->IdProduto);
+    } catch (const std::exception& e) {
+        MensagemAviso(kFalhaImportacaoNFe + MensagemDe(e));
+        return;
+    }
+    MostraPlano(linhaEscolha_);
+}
+
+void TfImportarNFE::btnConfirmarClick()
+{
+    if (!plano_)
+        return;
+    if (IdEstoque() <= 0) {
+        MensagemInformacao(QStringLiteral("Selecione o estoque que receberá os produtos da NF-e."));
+        cbEstoque->setFocus();
+        return;
+    }
+    const QString repetida = PerguntaNotaRepetida(*plano_);
+    if (!repetida.isEmpty() && MensagemConfirmacao(repetida, QMessageBox::No) != QMessageBox::Yes)
+        return;
+
+    TImportacaoNFe resultado;
+    if (const auto falha = ImportaNFe(*plano_, resultado)) {
+        MensagemAviso(*falha);
+        return;
+    }
+    Importou = true;
+    LimpaPlano();
+    emit nfeImportada(resultado.IdPedido);
+    MensagemInformacao(MensagemSucessoNFe(resultado));
+    BitBtnQ4->setFocus();
+}
+
+void TfImportarNFE::btnFecharClick() { QDialog::done(QDialog::Rejected); }
+
+TfImportarNFE* fImportarNFE()
+{
+    static auto* tela = new TfImportarNFE;
+    return tela;
+}

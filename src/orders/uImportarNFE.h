@@ -1,0 +1,72 @@
+#pragma once
+
+// The NF-e import screen: the user picks the stock, clicks the large button and chooses the XML
+// file of a supplier's electronic invoice; the screen shows what the import would do before
+// anything is written (the supplier found or to be created, and each line with the product it
+// will name, how that product was found and the unit value the order gets), lets the user point a
+// line to another product through the product search ("Escolher Produto"), and "Confirmar"
+// writes the open order (ImportacaoNFe.h). "Fechar" writes nothing.
+//
+// The orders list opens it modally; afterwards `Importou` says whether an order was created, so
+// the list is refreshed (nfeImportada is emitted at once as well).
+
+#include "ClientDataSet.h"
+#include "DialogoQ.h"
+#include "ImportacaoNFe.h"
+
+#include <optional>
+
+class DBGrid;
+class QLabel;
+class QPlainTextEdit;
+class TBitBtnQ;
+class TComboBoxQ;
+
+class TfImportarNFE : public DialogoQ {
+    Q_OBJECT
+
+public:
+    explicit TfImportarNFE(QWidget* parent = nullptr);
+    ~TfImportarNFE() override;
+
+    TComboBoxQ* cbEstoque;
+    TBitBtnQ* BitBtnQ4;
+    QLabel* lbFornecedor;
+    QLabel* lbNota;
+    DBGrid* dbgItens;
+    QPlainTextEdit* mmObservacoes;
+    TBitBtnQ* btnEscolherProduto;
+    TBitBtnQ* btnConfirmar;
+    TBitBtnQ* btnFechar;
+
+    // The lines of the preview. Shown: ITEM "Item", CPROD "Cód.Fornecedor", CODIGO_BARRAS
+    // "Cód.Barras", XPROD "Descrição na NF-e", UNIDADE "Unid.", QUANTIDADE "Quantidade",
+    // VALOR_UNITARIO "Valor Unitário", ORIGEM "Produto por" (TextoOrigemProduto), CODIGO_PRODUTO
+    // "Cód.Produto", DESCRICAO_PRODUTO "Produto"; hidden: LINHA (index into the plan).
+    qm::ClientDataSet CdsItens;
+
+    // Whether an order was imported since the screen was last shown.
+    bool Importou = false;
+
+    void FormShow() override;
+
+signals:
+    void nfeImportada(int IdPedido);
+
+private:
+    void BitBtnQ4Click();
+    void cbEstoqueChange();
+    void btnEscolherProdutoClick();
+    void btnConfirmarClick();
+    void btnFecharClick();
+    void ProdutoEscolhido(const QString& codigo);
+
+    int IdEstoque() const;
+    void MostraPlano(int linhaAtual = 0);
+    void LimpaPlano();
+
+    std::optional<TPlanoImportacao> plano_;
+    int linhaEscolha_ = -1;
+};
+
+TfImportarNFE* fImportarNFE();
