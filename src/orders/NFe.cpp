@@ -60,10 +60,10 @@ struct No {
 
 QString mensagemXmlInvalido(const QXmlStreamReader& xml)
 {
-    return QStringLiteral("O arquivo não é um XML válido: erro na linha %1, coluna %2 (%3).")
+    // Qt's own description of the error is in English: the user gets where it is.
+    return QStringLiteral("O arquivo não é um XML válido: erro na linha %1, coluna %2.")
         .arg(xml.lineNumber())
-        .arg(xml.columnNumber())
-        .arg(xml.errorString());
+        .arg(xml.columnNumber());
 }
 
 // The elements of the NF-e namespace, from the root down. Elements of other namespaces are
@@ -288,7 +288,7 @@ TNFe LeArquivoNFe(const QString& arquivo)
                    .arg(kTamanhoMaximoNFe / (1024 * 1024)));
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
-        recusa(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(arquivo, f.errorString()));
+        recusa(QStringLiteral("Não foi possível ler o arquivo %1, verifique se ele existe e se pode ser lido.").arg(arquivo));
     // Read no more than the limit allows, whatever the file grew to since it was measured.
     return LeNFe(f.read(kTamanhoMaximoNFe + 1));
 }
