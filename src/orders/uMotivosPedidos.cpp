@@ -1,15 +1,95 @@
 #include "uMotivosPedidos.h"
 
-TfCancelarPedidos::TfCancelarPedidos(QWidget* parent) : DialogoQ(parent)
+#include "DataModulePedidos.h"
+
+QString PedidoNaoEncontrado()
 {
-    setObjectName(QStringLiteral("fCancelarPedidos"));
-    setWindowTitle(QStringLiteral("Cancelamento de Pedidos de Compra"));
+    return QStringLiteral("O pedido de compra não foi encontrado, verifique se o pedido de compra não foi excluído.");
 }
 
-TfReprovarPedidos::TfReprovarPedidos(QWidget* parent) : DialogoQ(parent)
+const std::vector<std::pair<QString, QString>>& RecusasReprovacaoPedido()
 {
-    setObjectName(QStringLiteral("fReprovarPedidos"));
-    setWindowTitle(QStringLiteral("Reprovação de Pedidos de Compra"));
+    static const std::vector<std::pair<QString, QString>> recusas{
+        {QStringLiteral("R"), QStringLiteral("O pedido de compra já foi reprovado.")},
+        {QStringLiteral("C"),
+         QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser reprovado.")},
+        {QStringLiteral("E"),
+         QStringLiteral("O pedido de compra já foi recebido. Um pedido de compra recebido não pode ser reprovado.")}};
+    return recusas;
+}
+
+TfMotivoPedidos::TfMotivoPedidos(const Textos& textos, QWidget* parent) : TfMotivosBase(textos, parent) {}
+
+std::optional<TfMotivosBase::Estado> TfMotivoPedidos::LeEstado()
+{
+    const std::optional<TDadosPedido> pedido = DmPedidos()->LePedido(IdPedido);
+    if (!pedido)
+        return std::nullopt;
+    return Estado{pedido->Situacao, pedido->Codigo};
+}
+
+// ---- cancellation ----------------------------------------------------------------------------
+
+TfCancelarPedidos::TfCancelarPedidos(QWidget* parent)
+    : TfMotivoPedidos(
+          {.nome = QStringLiteral("fCancelarPedidos"),
+           .caption = QStringLiteral("Cancelamento de Pedidos de Compra"),
+           .nomeData = QStringLiteral("edDataCancelamento"),
+           .captionData = QStringLiteral("Data do Cancelamento"),
+           .captionMotivo = QStringLiteral("Motivo do Cancelamento"),
+           .nomeBotao = QStringLiteral("btnCancelar"),
+           .captionBotao = QStringLiteral("Cancelar"),
+           .dataVazia = QStringLiteral("A data do cancelamento precisa ser preenchida. Preencha a data do cancelamento "
+                                       "e tente novamente."),
+           .naoEncontrado = PedidoNaoEncontrado(),
+           .recusas = {{QStringLiteral("C"), QStringLiteral("O pedido de compra já foi cancelado.")}},
+           .log = QStringLiteral("Pedido cancelado, código:"),
+           .sucesso = QStringLiteral("Pedido de compra cancelado com sucesso."),
+           .prefixoErro = QStringLiteral("Não foi possível fazer o cancelamento do pedido de compra. Mensagem:")},
+          parent)
+{
+    Operacao = QStringLiteral("Cancelar");
+    edDataCancelamento = edData;
+    btnCancelar = btnAcao;
+}
+
+std::pair<QDate, QString> TfCancelarPedidos::Le() { return DmPedidos()->LeCancelamento(IdPedido); }
+
+void TfCancelarPedidos::Executa(const QDate& data, const QString& motivo)
+{
+    DmPedidos()->Cancelar(IdPedido, motivo, data);
+}
+
+// ---- reproval --------------------------------------------------------------------------------
+
+TfReprovarPedidos::TfReprovarPedidos(QWidget* parent)
+    : TfMotivoPedidos(
+          {.nome = QStringLiteral("fReprovarPedidos"),
+           .caption = QStringLiteral("Reprovação de Pedidos de Compra"),
+           .nomeData = QStringLiteral("edDataReprovacao"),
+           .captionData = QStringLiteral("Data da Reprovação"),
+           .captionMotivo = QStringLiteral("Motivo da Reprovacao"),
+           .nomeBotao = QStringLiteral("btnReprovar"),
+           .captionBotao = QStringLiteral("Reprovar"),
+           .dataVazia = QStringLiteral("A data da reprovação precisa ser preenchida. Preencha a data da reprovação e "
+                                       "tente novamente."),
+           .naoEncontrado = PedidoNaoEncontrado(),
+           .recusas = RecusasReprovacaoPedido(),
+           .log = QStringLiteral("Pedido reprovado, código:"),
+           .sucesso = QStringLiteral("Pedido de compra reprovado com sucesso."),
+           .prefixoErro = QStringLiteral("Não foi possível fazer a reprovação do pedido de compra. Mensagem:")},
+          parent)
+{
+    Operacao = QStringLiteral("Reprovar");
+    edDataReprovacao = edData;
+    btnReprovar = btnAcao;
+}
+
+std::pair<QDate, QString> TfReprovarPedidos::Le() { return DmPedidos()->LeReprovacao(IdPedido); }
+
+void TfReprovarPedidos::Executa(const QDate& data, const QString& motivo)
+{
+    DmPedidos()->Reprovar(IdPedido, data, motivo);
 }
 
 TfCancelarPedidos* fCancelarPedidos()
