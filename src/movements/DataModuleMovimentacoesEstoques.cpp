@@ -2,6 +2,7 @@
 
 #include "Ambiente.h"
 #include "uFuncoes.h"
+#include "ValoresColuna.h"
 
 #include <QVariant>
 
@@ -49,41 +50,6 @@ void executa(F&& operacao)
 QString flag(const QString& valor)
 {
     return valor == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
-}
-
-QVariant idOuNulo(int id)
-{
-    return id > 0 ? QVariant(id) : QVariant();
-}
-
-QVariant dataOuNula(const QDate& data)
-{
-    return data.isValid() ? QVariant(data) : QVariant();
-}
-
-QVariant decimal(Decimal valor)
-{
-    return QVariant::fromValue(valor);
-}
-
-// A numeric column as read; a null balance or cost counts as 0.
-Decimal decimalDe(const QVariant& valor)
-{
-    if (!valor.isValid() || valor.isNull())
-        return {};
-    if (valor.userType() == qMetaTypeId<Decimal>())
-        return valor.value<Decimal>();
-    return Decimal(valor.toLongLong());
-}
-
-int inteiroDe(const QVariant& valor)
-{
-    return valor.isValid() && !valor.isNull() ? valor.toInt() : 0;
-}
-
-QString textoDe(const QVariant& valor)
-{
-    return valor.isValid() && !valor.isNull() ? valor.toString().trimmed() : QString();
 }
 
 // A quantity as the balance columns keep it. Every level adds the same, already rounded,

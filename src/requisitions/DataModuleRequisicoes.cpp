@@ -1,9 +1,11 @@
 #include "DataModuleRequisicoes.h"
 
 #include "Ambiente.h"
+#include "CamposLista.h"
 #include "ConfiguracoesRequisicoes.h"
 #include "DataModuleMovimentacoesEstoques.h"
 #include "uFuncoes.h"
+#include "ValoresColuna.h"
 
 #include <vector>
 
@@ -38,10 +40,6 @@ const QString kSQLProdutosRequisicao = QStringLiteral(
     "pro.id_produto) LEFT OUTER JOIN lotes l ON (pr.id_lote = l.id_lote) LEFT OUTER JOIN aplicacoes a ON "
     "(pr.id_aplicacao = a.id_aplicacao) WHERE pr.id_requisicao = :id_requisicao ORDER BY pr.id_produto_requisicao");
 
-const QString kMascaraData = QStringLiteral("dd/mm/yyyy");
-const QString kMascaraMoeda = QStringLiteral("R$ ,###,###,##0.00");
-const QString kMascaraQuantidade = QStringLiteral(",###,###,##0.00");
-
 // The places of produtos_requisicoes.quantidade and .valor (NUMERIC(18,3)).
 constexpr int kCasasItem = 3;
 
@@ -68,75 +66,13 @@ const QString kExcedeEstoque =
     throw DbError(mensagem);
 }
 
-Decimal decimalDe(const QVariant& valor)
-{
-    if (!valor.isValid() || valor.isNull())
-        return {};
-    if (valor.userType() == qMetaTypeId<Decimal>())
-        return valor.value<Decimal>();
-    return Decimal(valor.toLongLong());
-}
-
-int inteiroDe(const QVariant& valor)
-{
-    return valor.isValid() && !valor.isNull() ? valor.toInt() : 0;
-}
-
-QString textoDe(const QVariant& valor)
-{
-    return valor.isValid() && !valor.isNull() ? valor.toString().trimmed() : QString();
-}
-
-QVariant idOuNulo(int id)
-{
-    return id > 0 ? QVariant(id) : QVariant();
-}
-
-QVariant dataOuNula(const QDate& data)
-{
-    return data.isValid() ? QVariant(data) : QVariant();
-}
-
-QVariant decimal(Decimal valor)
-{
-    return QVariant::fromValue(valor);
-}
-
-Field& campo(qm::ClientDataSet& cds, const QString& nome, FieldType tipo, int tamanho = 0, const QString& titulo = {})
-{
-    Field& f = cds.addField(Field::data(nome, tipo, tamanho, titulo));
-    f.flags = qm::ProviderFlags::none();  // lists only: every change goes through the operations
-    return f;
-}
-
-Field& data(qm::ClientDataSet& cds, const QString& nome, const QString& titulo)
-{
-    Field& f = campo(cds, nome, FieldType::Date, 0, titulo);
-    f.displayMask = kMascaraData;
-    return f;
-}
-
-Field& numero(qm::ClientDataSet& cds, const QString& nome, int casas, const QString& mascara, const QString& titulo)
-{
-    Field& f = campo(cds, nome, FieldType::Decimal, 0, titulo);
-    f.scale = casas;
-    f.displayMask = mascara;
-    return f;
-}
-
-void oculto(qm::ClientDataSet& cds, const QString& nome, FieldType tipo = FieldType::Integer, int tamanho = 0)
-{
-    campo(cds, nome, tipo, tamanho).visible = false;
-}
-
-// The masks follow the decimal places configured now, which the settings may have changed since
-// the last opening.
-void aplicaMascara(qm::ClientDataSet& cds, const QString& nome, void (*mascara)(QString&))
-{
-    QString texto = cds.field(nome).displayMask;
-    mascara(texto);
-    cds.setDisplayMask(nome, texto);
-}
+using lista::aplicaMascara;
+using lista::campo;
+using lista::data;
+using lista::numero;
+using lista::oculto;
+using lista::kMascaraMoeda;
+using lista::kMascaraQuantidade;
 
 // One item as the operations work it.
 struct Item {
