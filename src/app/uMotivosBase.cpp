@@ -48,6 +48,30 @@ TfMotivosBase::TfMotivosBase(const Textos& textos, QWidget* parent) : DialogoQ(p
     connect(btnFechar, &QAbstractButton::clicked, this, &TfMotivosBase::btnFecharClick);
 }
 
+TfMotivosBase::Textos TfMotivosBase::DeCancelamento(Textos textos)
+{
+    textos.nomeData = QStringLiteral("edDataCancelamento");
+    textos.captionData = QStringLiteral("Data do Cancelamento");
+    textos.captionMotivo = QStringLiteral("Motivo do Cancelamento");
+    textos.nomeBotao = QStringLiteral("btnCancelar");
+    textos.captionBotao = QStringLiteral("Cancelar");
+    textos.dataVazia = QStringLiteral("A data do cancelamento precisa ser preenchida. Preencha a data do cancelamento e "
+                                      "tente novamente.");
+    return textos;
+}
+
+TfMotivosBase::Textos TfMotivosBase::DeReprovacao(Textos textos)
+{
+    textos.nomeData = QStringLiteral("edDataReprovacao");
+    textos.captionData = QStringLiteral("Data da Reprovação");
+    textos.captionMotivo = QStringLiteral("Motivo da Reprovacao");
+    textos.nomeBotao = QStringLiteral("btnReprovar");
+    textos.captionBotao = QStringLiteral("Reprovar");
+    textos.dataVazia = QStringLiteral("A data da reprovação precisa ser preenchida. Preencha a data da reprovação e "
+                                      "tente novamente.");
+    return textos;
+}
+
 void TfMotivosBase::FormShow()
 {
     if (Id() == 0) {

@@ -51,6 +51,11 @@ protected:
     };
     TfMotivosBase(const Textos& textos, QWidget* parent);
 
+    // `textos` with what every cancellation / reproval dialog shows the same way: the date and
+    // reason fields, the action button and the refusal of an empty date.
+    static Textos DeCancelamento(Textos textos);
+    static Textos DeReprovacao(Textos textos);
+
     // What the action needs of the record as it is stored now.
     struct Estado {
         QString Situacao;

@@ -32,20 +32,14 @@ std::optional<TfMotivosBase::Estado> TfMotivoPedidos::LeEstado()
 
 TfCancelarPedidos::TfCancelarPedidos(QWidget* parent)
     : TfMotivoPedidos(
-          {.nome = QStringLiteral("fCancelarPedidos"),
-           .caption = QStringLiteral("Cancelamento de Pedidos de Compra"),
-           .nomeData = QStringLiteral("edDataCancelamento"),
-           .captionData = QStringLiteral("Data do Cancelamento"),
-           .captionMotivo = QStringLiteral("Motivo do Cancelamento"),
-           .nomeBotao = QStringLiteral("btnCancelar"),
-           .captionBotao = QStringLiteral("Cancelar"),
-           .dataVazia = QStringLiteral("A data do cancelamento precisa ser preenchida. Preencha a data do cancelamento "
-                                       "e tente novamente."),
-           .naoEncontrado = PedidoNaoEncontrado(),
-           .recusas = {{QStringLiteral("C"), QStringLiteral("O pedido de compra já foi cancelado.")}},
-           .log = QStringLiteral("Pedido cancelado, código:"),
-           .sucesso = QStringLiteral("Pedido de compra cancelado com sucesso."),
-           .prefixoErro = QStringLiteral("Não foi possível fazer o cancelamento do pedido de compra. Mensagem:")},
+          DeCancelamento(
+              {.nome = QStringLiteral("fCancelarPedidos"),
+               .caption = QStringLiteral("Cancelamento de Pedidos de Compra"),
+               .naoEncontrado = PedidoNaoEncontrado(),
+               .recusas = {{QStringLiteral("C"), QStringLiteral("O pedido de compra já foi cancelado.")}},
+               .log = QStringLiteral("Pedido cancelado, código:"),
+               .sucesso = QStringLiteral("Pedido de compra cancelado com sucesso."),
+               .prefixoErro = QStringLiteral("Não foi possível fazer o cancelamento do pedido de compra. Mensagem:")}),
           parent)
 {
     Operacao = QStringLiteral("Cancelar");
@@ -64,20 +58,14 @@ void TfCancelarPedidos::Executa(const QDate& data, const QString& motivo)
 
 TfReprovarPedidos::TfReprovarPedidos(QWidget* parent)
     : TfMotivoPedidos(
-          {.nome = QStringLiteral("fReprovarPedidos"),
-           .caption = QStringLiteral("Reprovação de Pedidos de Compra"),
-           .nomeData = QStringLiteral("edDataReprovacao"),
-           .captionData = QStringLiteral("Data da Reprovação"),
-           .captionMotivo = QStringLiteral("Motivo da Reprovacao"),
-           .nomeBotao = QStringLiteral("btnReprovar"),
-           .captionBotao = QStringLiteral("Reprovar"),
-           .dataVazia = QStringLiteral("A data da reprovação precisa ser preenchida. Preencha a data da reprovação e "
-                                       "tente novamente."),
-           .naoEncontrado = PedidoNaoEncontrado(),
-           .recusas = RecusasReprovacaoPedido(),
-           .log = QStringLiteral("Pedido reprovado, código:"),
-           .sucesso = QStringLiteral("Pedido de compra reprovado com sucesso."),
-           .prefixoErro = QStringLiteral("Não foi possível fazer a reprovação do pedido de compra. Mensagem:")},
+          DeReprovacao(
+              {.nome = QStringLiteral("fReprovarPedidos"),
+               .caption = QStringLiteral("Reprovação de Pedidos de Compra"),
+               .naoEncontrado = PedidoNaoEncontrado(),
+               .recusas = RecusasReprovacaoPedido(),
+               .log = QStringLiteral("Pedido reprovado, código:"),
+               .sucesso = QStringLiteral("Pedido de compra reprovado com sucesso."),
+               .prefixoErro = QStringLiteral("Não foi possível fazer a reprovação do pedido de compra. Mensagem:")}),
           parent)
 {
     Operacao = QStringLiteral("Reprovar");

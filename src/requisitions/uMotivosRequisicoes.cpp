@@ -23,24 +23,18 @@ std::optional<TfMotivosBase::Estado> TfMotivoRequisicoes::LeEstado()
 
 TfReprovarRequisicoes::TfReprovarRequisicoes(QWidget* parent)
     : TfMotivoRequisicoes(
-          {.nome = QStringLiteral("fReprovarRequisicoes"),
-           .caption = QStringLiteral("Reprovação de Requisições"),
-           .nomeData = QStringLiteral("edDataReprovacao"),
-           .captionData = QStringLiteral("Data da Reprovação"),
-           .captionMotivo = QStringLiteral("Motivo da Reprovacao"),
-           .nomeBotao = QStringLiteral("btnReprovar"),
-           .captionBotao = QStringLiteral("Reprovar"),
-           .dataVazia = QStringLiteral("A data da reprovação precisa ser preenchida. Preencha a data da reprovação e "
-                                       "tente novamente."),
-           .naoEncontrado = kNaoEncontrada,
-           .recusas = {{QStringLiteral("R"), QStringLiteral("A requisição já foi reprovada.")},
-                       {QStringLiteral("C"),
-                        QStringLiteral("A requisição está cancelada, uma requisição cancelada não pode ser reprovada.")},
-                       {QStringLiteral("E"),
-                        QStringLiteral("A requisição já foi entregue. Uma requisição entregue não pode ser reprovada.")}},
-           .log = QStringLiteral("Reprovação da requisição, código:"),
-           .sucesso = QStringLiteral("Requisição reprovada com sucesso."),
-           .prefixoErro = QStringLiteral("Não foi possível fazer a reprovação da requisição. Mensagem:")},
+          DeReprovacao(
+              {.nome = QStringLiteral("fReprovarRequisicoes"),
+               .caption = QStringLiteral("Reprovação de Requisições"),
+               .naoEncontrado = kNaoEncontrada,
+               .recusas = {{QStringLiteral("R"), QStringLiteral("A requisição já foi reprovada.")},
+                           {QStringLiteral("C"), QStringLiteral("A requisição está cancelada, uma requisição "
+                                                                "cancelada não pode ser reprovada.")},
+                           {QStringLiteral("E"), QStringLiteral("A requisição já foi entregue. Uma requisição "
+                                                                "entregue não pode ser reprovada.")}},
+               .log = QStringLiteral("Reprovação da requisição, código:"),
+               .sucesso = QStringLiteral("Requisição reprovada com sucesso."),
+               .prefixoErro = QStringLiteral("Não foi possível fazer a reprovação da requisição. Mensagem:")}),
           parent)
 {
     edDataReprovacao = edData;
@@ -58,20 +52,14 @@ void TfReprovarRequisicoes::Executa(const QDate& data, const QString& motivo)
 
 TfMotivoRequisicoes::Textos TfCancelarRequisicoes::TextosCancelamento()
 {
-    return {.nome = QStringLiteral("fCancelarRequisicoes"),
-           .caption = QStringLiteral("Cancelamento de Requisições"),
-           .nomeData = QStringLiteral("edDataCancelamento"),
-           .captionData = QStringLiteral("Data do Cancelamento"),
-           .captionMotivo = QStringLiteral("Motivo do Cancelamento"),
-           .nomeBotao = QStringLiteral("btnCancelar"),
-           .captionBotao = QStringLiteral("Cancelar"),
-           .dataVazia = QStringLiteral("A data do cancelamento precisa ser preenchida. Preencha a data do cancelamento "
-                                       "e tente novamente."),
-           .naoEncontrado = kNaoEncontrada,
-           .recusas = {{QStringLiteral("C"), QStringLiteral("A requisição já foi cancelada.")}},
-           .log = QStringLiteral("Requisição cancelada, código:"),
-           .sucesso = QStringLiteral("Requisição cancelada com sucesso."),
-           .prefixoErro = QStringLiteral("Não foi possível fazer o cancelamento da requisição. Mensagem:")};
+    return DeCancelamento(
+        {.nome = QStringLiteral("fCancelarRequisicoes"),
+         .caption = QStringLiteral("Cancelamento de Requisições"),
+         .naoEncontrado = kNaoEncontrada,
+         .recusas = {{QStringLiteral("C"), QStringLiteral("A requisição já foi cancelada.")}},
+         .log = QStringLiteral("Requisição cancelada, código:"),
+         .sucesso = QStringLiteral("Requisição cancelada com sucesso."),
+         .prefixoErro = QStringLiteral("Não foi possível fazer o cancelamento da requisição. Mensagem:")});
 }
 
 TfCancelarRequisicoes::TfCancelarRequisicoes(QWidget* parent) : TfCancelarRequisicoes(TextosCancelamento(), parent) {}
