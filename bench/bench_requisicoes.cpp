@@ -16,6 +16,7 @@
 #include "DataModuleRequisicoes.h"
 #include "Database.h"
 #include "DatabaseCreation.h"
+#include "Medidas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,47 +37,12 @@ constexpr int kRodadas = 5;
 constexpr int kRequisitante = 1;
 constexpr int kEstoque = 1;
 
-void imprime(const char* nome, double valor, const char* unidade)
-{
-    std::printf("%s %.2f %s\n", nome, valor, unidade);
-    std::fflush(stdout);
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void naTransacao(qm::Connection& c, const std::function<void()>& f)
-{
-    c.startTransaction();
-    try {
-        f();
-        c.commit();
-    } catch (...) {
-        c.rollback();
-        throw;
-    }
-}
-
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer relogio;
-    relogio.start();
-    f();
-    return double(relogio.nsecsElapsed()) / 1e6;
-}
-
-const QString kMil = QStringLiteral(
-    "WITH RECURSIVE n AS (SELECT 0 AS i FROM rdb$database UNION ALL SELECT i + 1 FROM n WHERE i < 999) ");
+using medidas::cpuMs;
+using medidas::imprime;
+using medidas::kMil;
+using medidas::mediana;
+using medidas::ms;
+using medidas::naTransacao;
 
 void povoa(qm::Connection& c)
 {

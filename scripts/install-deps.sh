@@ -10,7 +10,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libzint-dev libsodium-dev
   fonts-liberation2
-  googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+  googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools
 )
 
 missing=()

@@ -276,6 +276,33 @@ std::optional<QString> TDmPedidos::Situacao(int IdPedido)
     return situacao;
 }
 
+std::optional<TDadosItemPedido> TDmPedidos::LeItem(int IdProdutoPedido)
+{
+    qm::Query q(Conexao(),
+                QStringLiteral("SELECT pp.id_produto_pedido, pp.id_pedido, pp.id_produto, pp.quantidade, pp.valor, "
+                               "pp.recebido, pro.codigo, pro.descricao, pro.unidade, pro.validade AS controla_lote, "
+                               "l.descricao AS lote, l.validade FROM produtos_pedidos pp LEFT OUTER JOIN produtos pro "
+                               "ON (pp.id_produto = pro.id_produto) LEFT OUTER JOIN lotes l ON (pp.id_lote = l.id_lote) "
+                               "WHERE pp.id_produto_pedido = :id_produto_pedido"));
+    q.bind(QStringLiteral("id_produto_pedido"), IdProdutoPedido);
+    if (!q.first())
+        return std::nullopt;
+    TDadosItemPedido item;
+    item.IdProdutoPedido = q.value(QStringLiteral("ID_PRODUTO_PEDIDO")).toInt();
+    item.IdPedido = q.value(QStringLiteral("ID_PEDIDO")).toInt();
+    item.IdProduto = q.value(QStringLiteral("ID_PRODUTO")).toInt();
+    item.CodigoProduto = q.value(QStringLiteral("CODIGO")).toString();
+    item.DescricaoProduto = q.value(QStringLiteral("DESCRICAO")).toString();
+    item.UnidadeProduto = q.value(QStringLiteral("UNIDADE")).toString();
+    item.Quantidade = q.value(QStringLiteral("QUANTIDADE")).value<Decimal>();
+    item.ValorUnitario = q.value(QStringLiteral("VALOR")).value<Decimal>();
+    item.Lote = q.value(QStringLiteral("LOTE")).toString().trimmed();
+    item.Validade = q.value(QStringLiteral("VALIDADE")).toDate();
+    item.Recebido = q.value(QStringLiteral("RECEBIDO")).toString().trimmed() == QLatin1String("S");
+    item.ProdutoComLote = q.value(QStringLiteral("CONTROLA_LOTE")).toString().trimmed() == QLatin1String("S");
+    return item;
+}
+
 bool TDmPedidos::TemItemRecebido(int IdPedido)
 {
     return Existe(QStringLiteral("SELECT id_produto_pedido FROM produtos_pedidos WHERE id_pedido = :id_pedido AND "
@@ -343,11 +370,13 @@ void TDmPedidos::exigeTransacao()
 }
 
 // Locks the order row until the caller's transaction ends: a workstation holding it is waited
-// for, and what it committed is what is read. Nothing when the order is gone.
-std::optional<TDmPedidos::Bloqueado> TDmPedidos::Bloqueia(int IdPedido)
+// for, and what it committed is what is read. Nothing when the order is gone. Without `trava`,
+// a plain read (the screens' checks before they write).
+std::optional<TDmPedidos::Bloqueado> TDmPedidos::Bloqueia(int IdPedido, bool trava)
 {
     qm::Query& q = Comando(QStringLiteral("SELECT situacao, id_estoque, codigo, id_fornecedor, data, data_aprovacao "
-                                          "FROM pedidos WHERE id_pedido = :id_pedido FOR UPDATE WITH LOCK"),
+                                          "FROM pedidos WHERE id_pedido = :id_pedido")
+                               + (trava ? QStringLiteral(" FOR UPDATE WITH LOCK") : QString()),
                            {{QStringLiteral("id_pedido"), IdPedido}});
     std::optional<Bloqueado> r;
     try {
@@ -673,24 +702,101 @@ int TDmPedidos::DividirItem(int IdProdutoPedido, const Decimal& NovaQuantidade, 
     return id;
 }
 
+namespace {
+
+// The approval's refusal for an order in `situacao` (null: not found); empty when it may go on.
+QString recusaAprovacao(const QString* situacao, bool temItens)
+{
+    if (!situacao)
+        return kNaoEncontradoAprovacao;
+    if (*situacao == QLatin1String("E"))
+        return kJaRecebido;
+    if (*situacao == QLatin1String("C"))
+        return QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser aprovado.");
+    if (*situacao == QLatin1String("P"))
+        return QStringLiteral("O pedido de compra já foi aprovado.");
+    if (*situacao == QLatin1String("R"))
+        return QStringLiteral("O pedido de compra foi reprovado, um pedido de compra reprovado não pode ser aprovado.");
+    if (!temItens)
+        return QStringLiteral("Não existe nenhum item no pedido, para aprovar um pedido é necesário ter pelo menos um "
+                              "item.");
+    return {};
+}
+
+// The receipt's refusal for an order in `situacao` (null: not found) with `itens` (in product
+// order); empty when it may go on.
+QString recusaRecebimento(const QString* situacao, const std::vector<Item>& itens, const QString& soAprovados,
+                          bool parcial, const std::vector<int>& selecionados)
+{
+    if (!situacao)
+        return kNaoEncontradoAprovacao;
+    if (*situacao == QLatin1String("E"))
+        return kJaRecebido;
+    if (*situacao == QLatin1String("C"))
+        return QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser recebido.");
+    if (*situacao == QLatin1String("R"))
+        return QStringLiteral("O pedido de compra está reprovado, pedidos de compra reprovados não podem ser recebidos.");
+    if (*situacao != QLatin1String("A") && *situacao != QLatin1String("P"))
+        return kNaoEncontradoAprovacao;
+    if (itens.empty())
+        return QStringLiteral("Não existe nenhum item no pedido de compra, para receber um pedido é necesário ter pelo "
+                              "menos um item.");
+    if (*situacao == QLatin1String("A") && soAprovados == QLatin1String("S"))
+        return QStringLiteral("O pedido não está aprovado. Somente pedidos de compra aprovados podem ser recebidos.");
+    if (!parcial) {
+        // Every item that still lacks its lot, named by product code in the order the items were added.
+        std::vector<const Item*> semLote;
+        for (const Item& item : itens)
+            if (!item.recebido && item.controlaLote && item.idLote <= 0)
+                semLote.push_back(&item);
+        if (semLote.empty())
+            return {};
+        std::sort(semLote.begin(), semLote.end(), [](const Item* a, const Item* b) { return a->id < b->id; });
+        QStringList codigos;
+        for (const Item* item : semLote)
+            codigos << item->codigoProduto;
+        return QStringLiteral("Para o(s) produto(s) de código:") + codigos.join(QStringLiteral(", "))
+            + QStringLiteral(" é necessário preencher o lote e validade. Faça a alteração desses itens e ")
+            + QStringLiteral("tente novamente.");
+    }
+    if (selecionados.empty())
+        return QStringLiteral("Nenhum produto foi selecionado para ser recebido.");
+    const QSet<int> escolhidos(selecionados.begin(), selecionados.end());
+    for (const Item& item : itens)
+        if (escolhidos.contains(item.id) && !item.recebido && item.controlaLote && item.idLote <= 0)
+            return QStringLiteral("O produto de código:") + item.codigoProduto + QStringLiteral(" precisa que o ")
+                + QStringLiteral("lote esteja preenchido, preencha o lote e tente novamente.");
+    return {};
+}
+
+} // namespace
+
+QString TDmPedidos::RecusaAprovacao(int IdPedido)
+{
+    const auto p = Bloqueia(IdPedido, false);
+    return recusaAprovacao(p ? &p->situacao : nullptr, temItens(IdPedido));
+}
+
+QString TDmPedidos::RecusaRecebimento(int IdPedido, bool Parcial, const std::vector<int>& Selecionados)
+{
+    const auto p = Bloqueia(IdPedido, false);
+    return recusaRecebimento(p ? &p->situacao : nullptr, itensEmOrdemDeProduto(Conexao(), IdPedido),
+                             LeReceberSoAprovados(Conexao()), Parcial, Selecionados);
+}
+
+bool TDmPedidos::temItens(int IdPedido)
+{
+    return Existe(QStringLiteral("SELECT id_produto_pedido FROM produtos_pedidos WHERE id_pedido = :id_pedido"),
+                  {{QStringLiteral("id_pedido"), IdPedido}});
+}
+
 int TDmPedidos::Aprovar(int IdPedido, const QDate& DataAprovacao)
 {
     exigeTransacao();
     const auto p = Bloqueia(IdPedido);
-    if (!p)
-        recusa(kNaoEncontradoAprovacao);
-    if (p->situacao == QLatin1String("E"))
-        recusa(kJaRecebido);
-    if (p->situacao == QLatin1String("C"))
-        recusa(QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser aprovado."));
-    if (p->situacao == QLatin1String("P"))
-        recusa(QStringLiteral("O pedido de compra já foi aprovado."));
-    if (p->situacao == QLatin1String("R"))
-        recusa(QStringLiteral("O pedido de compra foi reprovado, um pedido de compra reprovado não pode ser aprovado."));
-    if (!Existe(QStringLiteral("SELECT id_produto_pedido FROM produtos_pedidos WHERE id_pedido = :id_pedido"),
-                {{QStringLiteral("id_pedido"), IdPedido}}))
-        recusa(QStringLiteral("Não existe nenhum item no pedido, para aprovar um pedido é necesário ter pelo menos um "
-                              "item."));
+    const QString recusada = recusaAprovacao(p ? &p->situacao : nullptr, temItens(IdPedido));
+    if (!recusada.isEmpty())
+        recusa(recusada);
     Executa(QStringLiteral("UPDATE pedidos SET data_aprovacao = :data_aprovacao, situacao = :situacao WHERE id_pedido = "
                            ":id_pedido"),
             {{QStringLiteral("data_aprovacao"), dataOuNula(DataAprovacao)},
@@ -704,23 +810,11 @@ TRecebimentoPedido TDmPedidos::Receber(int IdPedido, const QDate& DataAprovacao,
 {
     exigeTransacao();
     const auto p = Bloqueia(IdPedido);
-    if (!p)
-        recusa(kNaoEncontradoAprovacao);
-    if (p->situacao == QLatin1String("E"))
-        recusa(kJaRecebido);
-    if (p->situacao == QLatin1String("C"))
-        recusa(QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser recebido."));
-    if (p->situacao == QLatin1String("R"))
-        recusa(QStringLiteral("O pedido de compra está reprovado, pedidos de compra reprovados não podem ser recebidos."));
-    if (p->situacao != QLatin1String("A") && p->situacao != QLatin1String("P"))
-        recusa(kNaoEncontradoAprovacao);
-
     const std::vector<Item> itens = itensEmOrdemDeProduto(Conexao(), IdPedido);
-    if (itens.empty())
-        recusa(QStringLiteral("Não existe nenhum item no pedido de compra, para receber um pedido é necesário ter pelo "
-                              "menos um item."));
-    if (p->situacao == QLatin1String("A") && LeReceberSoAprovados(Conexao()) == QLatin1String("S"))
-        recusa(QStringLiteral("O pedido não está aprovado. Somente pedidos de compra aprovados podem ser recebidos."));
+    const QString recusada = recusaRecebimento(p ? &p->situacao : nullptr, itens, LeReceberSoAprovados(Conexao()),
+                                               Parcial, Selecionados);
+    if (!recusada.isEmpty())
+        recusa(recusada);
 
     // What this receipt takes: every item still to receive, or the selected ones.
     const QSet<int> selecionados(Selecionados.begin(), Selecionados.end());
@@ -729,30 +823,8 @@ TRecebimentoPedido TDmPedidos::Receber(int IdPedido, const QDate& DataAprovacao,
         if (!item.recebido && (!Parcial || selecionados.contains(item.id)))
             aReceber.push_back(&item);
 
-    if (!Parcial) {
-        // Every item that still lacks its lot, named by product code in the order the items were added.
-        std::vector<const Item*> semLote;
-        for (const Item* item : aReceber)
-            if (item->controlaLote && item->idLote <= 0)
-                semLote.push_back(item);
-        std::sort(semLote.begin(), semLote.end(), [](const Item* a, const Item* b) { return a->id < b->id; });
-        if (!semLote.empty()) {
-            QStringList codigos;
-            for (const Item* item : semLote)
-                codigos << item->codigoProduto;
-            recusa(QStringLiteral("Para o(s) produto(s) de código:") + codigos.join(QStringLiteral(", "))
-                   + QStringLiteral(" é necessário preencher o lote e validade. Faça a alteração desses itens e ")
-                   + QStringLiteral("tente novamente."));
-        }
-    } else if (Selecionados.empty()) {
-        recusa(QStringLiteral("Nenhum produto foi selecionado para ser recebido."));
-    }
-
     TdmMovimentacoesEstoques& engine = *dmMovimentacoesEstoques();
     for (const Item* item : aReceber) {
-        if (Parcial && item->controlaLote && item->idLote <= 0)
-            recusa(QStringLiteral("O produto de código:") + item->codigoProduto + QStringLiteral(" precisa que o ")
-                   + QStringLiteral("lote esteja preenchido, preencha o lote e tente novamente."));
         // Marked first, on condition: an item another workstation received meanwhile changes no
         // row here and gets no second entry.
         if (Executa(QStringLiteral("UPDATE produtos_pedidos SET recebido = 'S' WHERE id_produto_pedido = "
@@ -798,23 +870,41 @@ TRecebimentoPedido TDmPedidos::Receber(int IdPedido, const QDate& DataAprovacao,
     return resultado;
 }
 
+namespace {
+
+// The reproval's refusal for an order in `situacao` (null: not found); empty when it may go on.
+QString recusaReprovacao(const QString* situacao, bool temItemRecebido)
+{
+    if (!situacao)
+        return kNaoEncontradoReprovacao;
+    if (*situacao == QLatin1String("R"))
+        return QStringLiteral("O pedido de compra já foi reprovado.");
+    if (*situacao == QLatin1String("C"))
+        return QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser reprovado.");
+    if (*situacao == QLatin1String("E"))
+        return QStringLiteral("O pedido de compra já foi recebido. Um pedido de compra recebido não pode ser reprovado.");
+    // An item received and left in stock under a reproved order would never be reverted.
+    if (temItemRecebido)
+        return QStringLiteral("Esse pedido já foi parcialmente recebido, um pedido parcialmente recebido não pode ser "
+                              "reprovado.");
+    return {};
+}
+
+} // namespace
+
+QString TDmPedidos::RecusaReprovacao(int IdPedido)
+{
+    const auto p = Bloqueia(IdPedido, false);
+    return recusaReprovacao(p ? &p->situacao : nullptr, TemItemRecebido(IdPedido));
+}
+
 int TDmPedidos::Reprovar(int IdPedido, const QDate& Data, const QString& Motivo)
 {
     exigeTransacao();
     const auto p = Bloqueia(IdPedido);
-    if (!p)
-        recusa(kNaoEncontradoReprovacao);
-    if (p->situacao == QLatin1String("R"))
-        recusa(QStringLiteral("O pedido de compra já foi reprovado."));
-    if (p->situacao == QLatin1String("C"))
-        recusa(QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser reprovado."));
-    if (p->situacao == QLatin1String("E"))
-        recusa(QStringLiteral("O pedido de compra já foi recebido. Um pedido de compra recebido não pode ser reprovado."));
-    // Under the lock: an item received since the list was read would otherwise stay in stock
-    // under a reproved order.
-    if (TemItemRecebido(IdPedido))
-        recusa(QStringLiteral("Esse pedido já foi parcialmente recebido, um pedido parcialmente recebido não pode ser "
-                              "reprovado."));
+    const QString recusada = recusaReprovacao(p ? &p->situacao : nullptr, TemItemRecebido(IdPedido));
+    if (!recusada.isEmpty())
+        recusa(recusada);
     Executa(QStringLiteral("UPDATE pedidos SET data_reprovacao = :data_reprovacao, situacao = :situacao, "
                            "motivo_reprovacao = :motivo_reprovacao WHERE id_pedido = :id_pedido"),
             {{QStringLiteral("data_reprovacao"), dataOuNula(Data)},

@@ -105,6 +105,22 @@ struct TItemPedido {
     QDate Validade;
 };
 
+// One item as the item dialogs show it, with what they need of its product.
+struct TDadosItemPedido {
+    int IdProdutoPedido = 0;
+    int IdPedido = 0;
+    int IdProduto = 0;
+    QString CodigoProduto;  // as stored: right-aligned in 15 characters
+    QString DescricaoProduto;
+    QString UnidadeProduto;
+    qm::Decimal Quantidade;
+    qm::Decimal ValorUnitario;
+    QString Lote;    // empty without a lot
+    QDate Validade;  // the lot's
+    bool Recebido = false;
+    bool ProdutoComLote = false;  // the product is kept in lots (produtos.validade "S")
+};
+
 // How a receipt ended: Completo when no item is left to receive (the order is "E" now).
 struct TRecebimentoPedido {
     bool Completo = false;
@@ -155,6 +171,8 @@ public:
     // The order's situation as stored now (a plain read, for the screens' guards); nothing when
     // the order does not exist.
     std::optional<QString> Situacao(int IdPedido);
+    // The item `IdProdutoPedido`; nothing when it is gone.
+    std::optional<TDadosItemPedido> LeItem(int IdProdutoPedido);
     // Whether any item of the order was received.
     bool TemItemRecebido(int IdPedido);
     // The highest order number plus one (1 when there is none): the number a new order proposes.
@@ -168,6 +186,15 @@ public:
     QString LeObservacoes(int IdPedido);
     std::pair<QDate, QString> LeReprovacao(int IdPedido);
     std::pair<QDate, QString> LeCancelamento(int IdPedido);
+
+    // ---- checks before a change ----------------------------------------------------------------
+
+    // The refusal Aprovar / Receber / Reprovar would give for the order as it stands now (a plain read: the
+    // screens show it before they write); empty when it may go on. The operations run the same
+    // checks again under the order's lock.
+    QString RecusaAprovacao(int IdPedido);
+    QString RecusaRecebimento(int IdPedido, bool Parcial, const std::vector<int>& Selecionados = {});
+    QString RecusaReprovacao(int IdPedido);
 
     // ---- changes (inside the caller's transaction) ---------------------------------------------
 
@@ -250,7 +277,8 @@ public:
 
 private:
     struct Bloqueado;
-    std::optional<Bloqueado> Bloqueia(int IdPedido);
+    std::optional<Bloqueado> Bloqueia(int IdPedido, bool trava = true);
+    bool temItens(int IdPedido);
     void exigeTransacao();
     void ReverteEntradas(int IdPedido);
     void AtualizaTotal(int IdPedido);

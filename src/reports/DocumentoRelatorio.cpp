@@ -21,7 +21,7 @@ namespace {
 using M = MedidasRelatorio;
 
 // Painting units: tenths of a millimetre.
-constexpr double kUnidadesPorMm = 10;
+constexpr double kUnidadesPorMm = M::kUnidadesPorMm;
 
 QRectF emUnidades(const QRectF& mm)
 {
@@ -304,6 +304,12 @@ void DocumentoRelatorio::diagrama()
         fechaGrupos(0);
     if (!textoTotal_.isEmpty())
         adicionaFaixa(TipoFaixa::Resumo, 0, 0, M::kResumo);
+}
+
+void DocumentoRelatorio::defineFaixas(std::vector<FaixaRelatorio> faixas, std::vector<int> inicioPaginas)
+{
+    faixas_ = std::move(faixas);
+    inicioPaginas_ = std::move(inicioPaginas);
 }
 
 std::pair<int, int> DocumentoRelatorio::faixasDaPagina(int pagina) const

@@ -57,6 +57,7 @@ struct MedidasRelatorio {
     static constexpr double kResumo = 8;
     static constexpr double kRodapePagina = 6;
     static constexpr double kRecuoGrupo = 4;  // indent of each nested group level
+    static constexpr double kUnidadesPorMm = 10;  // painting units: tenths of a millimetre
 };
 
 enum class TipoFaixa : quint8 { CabecalhoGrupo, Linha, RodapeGrupo, Resumo };
@@ -72,7 +73,7 @@ class DocumentoRelatorio {
 public:
     // Takes the definition's texts, columns and groups; the rows come with adicionaLinha.
     explicit DocumentoRelatorio(const DefinicaoRelatorio& definicao);
-    ~DocumentoRelatorio();
+    virtual ~DocumentoRelatorio();
 
     // ---- data ---------------------------------------------------------------------------------
     // The fields the layout needs from each row, in this order: the columns, then the groups'
@@ -92,8 +93,8 @@ public:
 
     // ---- layout -------------------------------------------------------------------------------
     // Pagination and totals; call after the rows and the header are in place (again after
-    // any change of them).
-    void diagrama();
+    // any change of them). A document of another layout (labels) places its bands itself.
+    virtual void diagrama();
 
     const QString& titulo() const { return titulo_; }
     const QString& periodo() const { return periodo_; }
@@ -135,7 +136,7 @@ public:
     // ---- painting -----------------------------------------------------------------------------
     // Paints page `pagina` on a painter whose unit is a tenth of a millimetre on the paper, with
     // the band `destaque` (a found text) highlighted when it falls on the page.
-    void pintaPagina(QPainter& painter, int pagina, int destaque = -1) const;
+    virtual void pintaPagina(QPainter& painter, int pagina, int destaque = -1) const;
     // Prints pages [de, ate] (0-based) on a paged device (PDF writer, printer): page size A4 in
     // the report's orientation, no device margins. `progresso` is told each page printed and
     // stops the printing when it answers false. False when painting could not start.
@@ -143,6 +144,11 @@ public:
                  const std::function<bool(int pagina)>& progresso = {}) const;
     // The preview's picture of a page at `pontosPorMm` dots per millimetre.
     QImage imagemPagina(int pagina, double pontosPorMm, int destaque = -1) const;
+
+protected:
+    // The bands of a layout of its own and the first band of each page (faixasDaPagina, localiza
+    // and the preview read them).
+    void defineFaixas(std::vector<FaixaRelatorio> faixas, std::vector<int> inicioPaginas);
 
 private:
     void adicionaFaixa(TipoFaixa tipo, int nivel, int indice, double altura, double alturaJunto = 0);

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the benchmark programs share: printing a figure ("name value unit"), medians, wall and
+// CPU time, a transaction around a piece of work, and a 1 000-row source for bulk inserts.
+
+#include "Database.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace medidas {
+
+inline void imprime(const char* nome, double valor, const char* unidade)
+{
+    std::printf("%s %.2f %s\n", nome, valor, unidade);
+    std::fflush(stdout);
+}
+
+inline double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline void naTransacao(qm::Connection& c, const std::function<void()>& f)
+{
+    c.startTransaction();
+    try {
+        f();
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
+
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+inline double ms(const std::function<void()>& f)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    f();
+    return double(relogio.nsecsElapsed()) / 1e6;
+}
+
+// "WITH RECURSIVE n ..." giving the rows i = 0 .. 999; cross it with itself for more.
+inline const QString kMil = QStringLiteral(
+    "WITH RECURSIVE n AS (SELECT 0 AS i FROM rdb$database UNION ALL SELECT i + 1 FROM n WHERE i < 999) ");
+
+} // namespace medidas
