@@ -118,12 +118,18 @@ void TfMotivosBase::btnAcaoClick()
         MensagemInformacao(textos_.naoEncontrado);
         return;
     }
-    for (const auto& [situacao, texto] : textos_.recusas)
-        if (estado->Situacao.trimmed() == situacao) {
-            MensagemInformacao(texto);
-            QDialog::done(QDialog::Rejected);
-            return;
-        }
+    QString recusa;
+    try {
+        recusa = Recusa(*estado);
+    } catch (const std::exception& e) {
+        MensagemErro(qm::cadastros::MensagemDe(e));
+        return;
+    }
+    if (!recusa.isEmpty()) {
+        MensagemInformacao(recusa);
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
     const auto erro = qm::cadastros::GravaNaTransacao([&] {
         Executa(edData->date(), edMotivo->toPlainText());
         qm::cadastros::GeraLog(textos_.log + QString::number(estado->Codigo));
@@ -134,6 +140,14 @@ void TfMotivosBase::btnAcaoClick()
     }
     MensagemInformacao(textos_.sucesso);
     QDialog::done(QDialog::Accepted);
+}
+
+QString TfMotivosBase::Recusa(const Estado& estado)
+{
+    for (const auto& [situacao, texto] : textos_.recusas)
+        if (estado.Situacao.trimmed() == situacao)
+            return texto;
+    return {};
 }
 
 void TfMotivosBase::btnFecharClick() { QDialog::done(QDialog::Rejected); }

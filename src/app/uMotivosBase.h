@@ -45,7 +45,7 @@ protected:
         QString nomeBotao, captionBotao;
         QString dataVazia;     // the refusal of an empty date
         QString naoEncontrado; // the record is gone
-        // The situations that refuse the action, with their texts (the dialog closes after them).
+        // The situations that refuse the action, with their texts (see Recusa).
         std::vector<std::pair<QString, QString>> recusas;
         QString log, sucesso, prefixoErro;
     };
@@ -71,6 +71,9 @@ protected:
     // The data module's operation, inside the transaction; it checks the situation again under
     // the record's lock.
     virtual void Executa(const QDate& data, const QString& motivo) = 0;
+    // The text of a situation that refuses the action (the dialog closes after it); empty when
+    // the action may go on. By default the texts of `recusas`.
+    virtual QString Recusa(const Estado& estado);
 
 private:
     Textos textos_;

@@ -28,6 +28,12 @@ const QString kModulo = QStringLiteral("ManutPedidos");
 const QString kAbertos = QStringLiteral("A");
 const QString kAbertosOuAprovados = QStringLiteral("AP");
 
+// Whether `situacao` is one of the situation letters `letras`.
+bool entre(const QString& situacao, const QString& letras)
+{
+    return situacao.size() == 1 && letras.contains(situacao);
+}
+
 // Every situation but open refused with `texto`.
 std::vector<std::pair<QString, QString>> soAbertos(const QString& texto)
 {
@@ -238,38 +244,38 @@ void TfManutPedidos::dbgPedidosTitleClick(int coluna)
         OrdenaGrid(lista, *dbgPedidos, coluna, InverteOrdemColuna(lista, coluna));
 }
 
-bool TfManutPedidos::confere(const QString& permissao, const QString& naoSelecionado, const QString& permitidas,
-                             const Recusas& recusas)
+std::optional<QString> TfManutPedidos::confere(const QString& permissao, const QString& naoSelecionado,
+                                               const QString& permitidas, const Recusas& recusas)
 {
     if (!TemPermissao(permissao))
-        return false;
+        return std::nullopt;
     const int id = dm_->IdAtual();
     if (id == 0) {
         MensagemInformacao(naoSelecionado);
-        return false;
+        return std::nullopt;
     }
     std::optional<QString> situacao;
     try {
         situacao = dm_->Situacao(id);
     } catch (const std::exception& e) {
         MensagemErro(MensagemDe(e));
-        return false;
+        return std::nullopt;
     }
     if (!situacao) {
         // Deleted by another workstation since the list was read.
         MensagemInformacao(PedidoNaoEncontrado());
         Filtrar();
-        return false;
+        return std::nullopt;
     }
-    const QString codigo = situacao->trimmed();
-    if (permitidas.isEmpty() || (!codigo.isEmpty() && permitidas.contains(codigo)))
-        return true;
+    *situacao = situacao->trimmed();
+    if (permitidas.isEmpty() || entre(*situacao, permitidas))
+        return situacao;
     for (const auto& [recusada, texto] : recusas)
-        if (codigo == recusada) {
+        if (*situacao == recusada) {
             MensagemInformacao(texto);
             break;
         }
-    return false;
+    return std::nullopt;
 }
 
 void TfManutPedidos::abreDados(const QString& operacao, int idPedido)
@@ -324,7 +330,8 @@ bool TfManutPedidos::confereRecebimento(const QString& permissao)
           QStringLiteral("O pedido de compra está cancelado, pedidos cancelados não podem ser recebidos.")},
          {QStringLiteral("E"), QStringLiteral("O pedido de compra já foi recebido.")},
          {QStringLiteral("R"),
-          QStringLiteral("O pedido de compra está reprovado, pedidos de compra reprovados não podem ser recebidos.")}});
+          QStringLiteral("O pedido de compra está reprovado, pedidos de compra reprovados não podem ser recebidos.")}})
+        .has_value();
 }
 
 void TfManutPedidos::btnReceberClick()
@@ -341,21 +348,24 @@ void TfManutPedidos::btnReceberParcialmenteClick()
 
 void TfManutPedidos::btnReprovarClick()
 {
-    if (!confere(QStringLiteral("04.06"),
-                 QStringLiteral("É necessário selecionar o pedido de compra que deseja reprovar."), kAbertosOuAprovados,
-                 RecusasReprovacaoPedido()))
+    const std::optional<QString> situacao = confere(
+        QStringLiteral("04.06"), QStringLiteral("É necessário selecionar o pedido de compra que deseja reprovar."));
+    if (!situacao)
         return;
     const int id = dm_->IdAtual();
+    // A reproved, cancelled or received order, or one with an item received, says why not.
     try {
-        if (dm_->TemItemRecebido(id)) {
-            MensagemInformacao(QStringLiteral("Esse pedido já foi parcialmente recebido, um pedido parcialmente "
-                                              "recebido não pode ser reprovado."));
+        if (const QString recusa = dm_->RecusaReprovacao(id); !recusa.isEmpty()) {
+            MensagemInformacao(recusa);
             return;
         }
     } catch (const std::exception& e) {
         MensagemErro(MensagemDe(e));
         return;
     }
+    // A situation no order should have: nothing to say, nothing to do.
+    if (!entre(*situacao, kAbertosOuAprovados))
+        return;
     fReprovarPedidos()->Operacao = QStringLiteral("Reprovar");
     fReprovarPedidos()->IdPedido = id;
     fReprovarPedidos()->exec();

@@ -17,6 +17,7 @@
 
 #include "DialogoQ.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,12 +97,12 @@ public:
 private:
     using Recusas = std::vector<std::pair<QString, QString>>;
 
-    // The permission, the selection and the order's situation as stored now: false (with the
-    // message shown) when the action may not go on. `permitidas`: the situation letters the action
-    // takes (empty: any); another one shows its text from `recusas` (letter -> text), when it has
-    // one.
-    bool confere(const QString& permissao, const QString& naoSelecionado, const QString& permitidas = {},
-                 const Recusas& recusas = {});
+    // The permission, the selection and the order's situation as stored now: the situation when
+    // the action may go on, nothing (with the message shown) when not. `permitidas`: the
+    // situation letters the action takes (empty: any); another one shows its text from `recusas`
+    // (letter -> text), when it has one.
+    std::optional<QString> confere(const QString& permissao, const QString& naoSelecionado,
+                                   const QString& permitidas = {}, const Recusas& recusas = {});
     // The receiving buttons' common guard.
     bool confereRecebimento(const QString& permissao);
     // Opens the order screen in `operacao` on `idPedido` (0 for a new one), then filters again.

@@ -7,17 +7,6 @@ QString PedidoNaoEncontrado()
     return QStringLiteral("O pedido de compra não foi encontrado, verifique se o pedido de compra não foi excluído.");
 }
 
-const std::vector<std::pair<QString, QString>>& RecusasReprovacaoPedido()
-{
-    static const std::vector<std::pair<QString, QString>> recusas{
-        {QStringLiteral("R"), QStringLiteral("O pedido de compra já foi reprovado.")},
-        {QStringLiteral("C"),
-         QStringLiteral("O pedido de compra está cancelado, um pedido de compra cancelado não pode ser reprovado.")},
-        {QStringLiteral("E"),
-         QStringLiteral("O pedido de compra já foi recebido. Um pedido de compra recebido não pode ser reprovado.")}};
-    return recusas;
-}
-
 TfMotivoPedidos::TfMotivoPedidos(const Textos& textos, QWidget* parent) : TfMotivosBase(textos, parent) {}
 
 std::optional<TfMotivosBase::Estado> TfMotivoPedidos::LeEstado()
@@ -62,7 +51,6 @@ TfReprovarPedidos::TfReprovarPedidos(QWidget* parent)
               {.nome = QStringLiteral("fReprovarPedidos"),
                .caption = QStringLiteral("Reprovação de Pedidos de Compra"),
                .naoEncontrado = PedidoNaoEncontrado(),
-               .recusas = RecusasReprovacaoPedido(),
                .log = QStringLiteral("Pedido reprovado, código:"),
                .sucesso = QStringLiteral("Pedido de compra reprovado com sucesso."),
                .prefixoErro = QStringLiteral("Não foi possível fazer a reprovação do pedido de compra. Mensagem:")}),
@@ -78,6 +66,14 @@ std::pair<QDate, QString> TfReprovarPedidos::Le() { return DmPedidos()->LeReprov
 void TfReprovarPedidos::Executa(const QDate& data, const QString& motivo)
 {
     DmPedidos()->Reprovar(IdPedido, data, motivo);
+}
+
+QString TfReprovarPedidos::Recusa(const Estado& estado)
+{
+    const QString situacao = estado.Situacao.trimmed();
+    if (situacao.size() != 1 || !QStringLiteral("RCE").contains(situacao))
+        return {};
+    return DmPedidos()->RecusaReprovacao(IdPedido);
 }
 
 TfCancelarPedidos* fCancelarPedidos()

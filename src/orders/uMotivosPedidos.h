@@ -48,14 +48,13 @@ public:
 protected:
     std::pair<QDate, QString> Le() override;
     void Executa(const QDate& data, const QString& motivo) override;
+    // A reproved, cancelled or received order ends the dialog with the data module's text; an
+    // item received meanwhile is the operation's to refuse.
+    QString Recusa(const Estado& estado) override;
 };
 
 // What the order screens say of an order that is no longer in the database.
 QString PedidoNaoEncontrado();
-
-// The situations that refuse a reproval, with their texts (the list checks them before it opens
-// the dialog, the dialog again before it acts).
-const std::vector<std::pair<QString, QString>>& RecusasReprovacaoPedido();
 
 TfCancelarPedidos* fCancelarPedidos();
 TfReprovarPedidos* fReprovarPedidos();

@@ -560,6 +560,29 @@ TEST_F(TelaManutPedidosTest, AReceiptMadeWhileTheReprovalDialogIsOpenRefusesIt)
     EXPECT_TRUE(logs().isEmpty());
 }
 
+// Cancelled elsewhere while the reproval dialog was open: the dialog says so and closes.
+TEST_F(TelaManutPedidosTest, AnOrderCancelledWhileTheReprovalDialogIsOpenClosesIt)
+{
+    const int p = pedidoCom2Itens();
+    TfManutPedidos* l = lista(p);
+    {
+        AoAbrir<TfReprovarPedidos> dialogo([&](TfReprovarPedidos* d) {
+            ASSERT_EQ(executaNaTransacao(c(), [&] { DmPedidos()->Cancelar(p, QStringLiteral("X"), QDate(2024, 2, 6)); }),
+                      "");
+            digita(d->edMotivo, QStringLiteral("caro"));
+            clica(d->btnReprovar);
+        });
+        clica(l->btnReprovar);
+        EXPECT_TRUE(dialogo.abriu());
+        EXPECT_FALSE(dialogo.ficouAberta());
+    }
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("O pedido de compra está cancelado, um pedido de compra "
+                                                            "cancelado não pode ser reprovado.")});
+    EXPECT_EQ(situacao(p), QStringLiteral("C"));
+    EXPECT_TRUE(db.scalar("SELECT motivo_reprovacao FROM pedidos WHERE id_pedido = :p", {{"p", p}}).isNull());
+    EXPECT_TRUE(logs().isEmpty());
+}
+
 TEST_F(TelaManutPedidosTest, CancellingAReceivedOrderTakesItsGoodsBackAndTurnsTheRowRed)
 {
     const int p = pedidoCom2Itens();
