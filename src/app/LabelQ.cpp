@@ -1,6 +1,8 @@
 #include "LabelQ.h"
 
+#include <QHBoxLayout>
 #include <QPalette>
+#include <QVBoxLayout>
 
 #include "EditQ.h"
 
@@ -23,4 +25,19 @@ TLabelQ* NovaLinhaStatus(QWidget* parent)
     p.setColor(QPalette::WindowText, Qt::darkGreen);
     status->setPalette(p);
     return status;
+}
+
+TLabelQ* ColunaRotulada(QWidget* dono, QHBoxLayout* linha, const QString& caption, QWidget* widget,
+                        const QString& nomeLabel)
+{
+    auto* coluna = new QVBoxLayout;
+    coluna->setSpacing(2);
+    auto* rotulo = new TLabelQ(caption, dono);
+    if (!nomeLabel.isEmpty())
+        rotulo->setObjectName(nomeLabel);
+    rotulo->setBuddy(widget);
+    coluna->addWidget(rotulo);
+    coluna->addWidget(widget);
+    linha->addLayout(coluna);
+    return rotulo;
 }

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+class QHBoxLayout;
+
 class TLabelQ : public QLabel {
     Q_OBJECT
 
@@ -14,3 +16,8 @@ public:
 
 // The green status line at the top of an edit or movement screen ("lbStatus"), empty.
 TLabelQ* NovaLinhaStatus(QWidget* parent);
+
+// `widget` under its caption as one column of `linha`; returns the caption (named `nomeLabel`
+// when given). The captions and fields of the screens built from pieces are placed with it.
+TLabelQ* ColunaRotulada(QWidget* dono, QHBoxLayout* linha, const QString& caption, QWidget* widget,
+                        const QString& nomeLabel = {});

@@ -24,21 +24,6 @@
 
 using qm::Decimal;
 
-TLabelQ* ColunaRotulada(QWidget* dono, QHBoxLayout* linha, const QString& caption, QWidget* widget,
-                        const QString& nomeLabel)
-{
-    auto* coluna = new QVBoxLayout;
-    coluna->setSpacing(2);
-    auto* rotulo = new TLabelQ(caption, dono);
-    if (!nomeLabel.isEmpty())
-        rotulo->setObjectName(nomeLabel);
-    rotulo->setBuddy(widget);
-    coluna->addWidget(rotulo);
-    coluna->addWidget(widget);
-    linha->addLayout(coluna);
-    return rotulo;
-}
-
 TLinhaProduto::TLinhaProduto(QWidget* tela, const Configuracao& configuracao)
     : QObject(tela), tela_(tela), cfg_(configuracao)
 {

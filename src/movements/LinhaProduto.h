@@ -16,6 +16,7 @@
 // the screen names (code or barcode, by its setting).
 
 #include "DataModuleProdutos.h"
+#include "LabelQ.h"  // ColunaRotulada, which the screens built on the row use
 
 #include <QObject>
 #include <QString>
@@ -29,11 +30,6 @@ class TComboBoxQ;
 class TEditQ;
 class TLabelQ;
 class TPecaLote;
-
-// `widget` under its caption as one column of `linha`; returns the caption (named `nomeLabel`
-// when given). The captions and fields of the screens built from pieces are placed with it.
-TLabelQ* ColunaRotulada(QWidget* dono, QHBoxLayout* linha, const QString& caption, QWidget* widget,
-                        const QString& nomeLabel = {});
 
 class TLinhaProduto : public QObject {
     Q_OBJECT

@@ -29,20 +29,6 @@ namespace {
 // The search list hands its pick to this screen under this name.
 const QString kModuloBusca = QStringLiteral("ExcluirMovEstoque");
 
-// `widget` under its caption, as one column of `linha`.
-void campo(QWidget* dono, QHBoxLayout* linha, const QString& caption, QWidget* widget, const QString& nomeLabel = {})
-{
-    auto* coluna = new QVBoxLayout;
-    coluna->setSpacing(2);
-    auto* rotulo = new TLabelQ(caption, dono);
-    if (!nomeLabel.isEmpty())
-        rotulo->setObjectName(nomeLabel);
-    rotulo->setBuddy(widget);
-    coluna->addWidget(rotulo);
-    coluna->addWidget(widget);
-    linha->addLayout(coluna);
-}
-
 } // namespace
 
 TfExcluirMovimentacoesEstoques::TfExcluirMovimentacoesEstoques(QWidget* parent) : DialogoQ(parent)
@@ -60,37 +46,42 @@ TfExcluirMovimentacoesEstoques::TfExcluirMovimentacoesEstoques(QWidget* parent) 
     cbEstoque = new TComboBoxQ(gbFiltro);
     cbEstoque->setObjectName(QStringLiteral("cbEstoque"));
     cbEstoque->setMinimumWidth(300);
-    campo(gbFiltro, linhaEstoque, QStringLiteral("Estoque"), cbEstoque, QStringLiteral("lbEstoque"));
+    ColunaRotulada(gbFiltro, linhaEstoque, QStringLiteral("Estoque"), cbEstoque, QStringLiteral("lbEstoque"));
     edDataInicial = NovoEditQ(gbFiltro, QStringLiteral("edDataInicial"), 10);
     edDataInicial->setData(true);
-    campo(gbFiltro, linhaEstoque, QStringLiteral("Data Inicial"), edDataInicial, QStringLiteral("lbDataInicial"));
+    ColunaRotulada(gbFiltro, linhaEstoque, QStringLiteral("Data Inicial"), edDataInicial,
+                   QStringLiteral("lbDataInicial"));
     edDataFinal = NovoEditQ(gbFiltro, QStringLiteral("edDataFinal"), 10);
     edDataFinal->setData(true);
-    campo(gbFiltro, linhaEstoque, QStringLiteral("Data Final"), edDataFinal, QStringLiteral("lbDataFinal"));
+    ColunaRotulada(gbFiltro, linhaEstoque, QStringLiteral("Data Final"), edDataFinal,
+                   QStringLiteral("lbDataFinal"));
     linhaEstoque->addStretch(1);
 
     auto* linhaProduto = new QHBoxLayout;
     filtro->addLayout(linhaProduto);
     edCodigo = NovoEditQ(gbFiltro, QStringLiteral("edCodigo"), 15);
     edCodigo->setAlignment(Qt::AlignRight);
-    campo(gbFiltro, linhaProduto, QStringLiteral("Código Produto"), edCodigo, QStringLiteral("lbCodigo"));
+    ColunaRotulada(gbFiltro, linhaProduto, QStringLiteral("Código Produto"), edCodigo,
+                   QStringLiteral("lbCodigo"));
     edCodigoBarras = NovoEditQ(gbFiltro, QStringLiteral("edCodigoBarras"), 14);
     edCodigoBarras->setUpperCase(true);
-    campo(gbFiltro, linhaProduto, QStringLiteral("Código de Barras"), edCodigoBarras, QStringLiteral("lbCodigoBarras"));
+    ColunaRotulada(gbFiltro, linhaProduto, QStringLiteral("Código de Barras"), edCodigoBarras,
+                   QStringLiteral("lbCodigoBarras"));
     edDescricao = NovoEditQ(gbFiltro, QStringLiteral("edDescricao"), 50);
     SomenteLeitura(edDescricao);
     edDescricao->setMinimumWidth(300);
-    campo(gbFiltro, linhaProduto, QStringLiteral("Descrição do Produto"), edDescricao, QStringLiteral("lbDescricao"));
+    ColunaRotulada(gbFiltro, linhaProduto, QStringLiteral("Descrição do Produto"), edDescricao,
+                   QStringLiteral("lbDescricao"));
     edUnidade = NovoEditQ(gbFiltro, QStringLiteral("edUnidade"), 3);
     SomenteLeitura(edUnidade);
     edUnidade->setFixedWidth(50);
-    campo(gbFiltro, linhaProduto, QStringLiteral("Unidade"), edUnidade, QStringLiteral("lbUnidade"));
+    ColunaRotulada(gbFiltro, linhaProduto, QStringLiteral("Unidade"), edUnidade, QStringLiteral("lbUnidade"));
     btnBProduto = new TBitBtnQ(QStringLiteral("..."), gbFiltro);
     btnBProduto->setObjectName(QStringLiteral("btnBProduto"));
-    campo(gbFiltro, linhaProduto, QString(), btnBProduto);
+    ColunaRotulada(gbFiltro, linhaProduto, QString(), btnBProduto);
     btnFiltrar = new TBitBtnQ(QStringLiteral("Filtrar"), gbFiltro);
     btnFiltrar->setObjectName(QStringLiteral("btnFiltrar"));
-    campo(gbFiltro, linhaProduto, QString(), btnFiltrar);
+    ColunaRotulada(gbFiltro, linhaProduto, QString(), btnFiltrar);
     linhaProduto->addStretch(1);
     raiz->addWidget(gbFiltro);
 

@@ -1,10 +1,15 @@
 #include "uObsPedidos.h"
 
-TfObsPedidos::TfObsPedidos(QWidget* parent) : DialogoQ(parent)
+#include "DataModulePedidos.h"
+
+TfObsPedidos::TfObsPedidos(QWidget* parent)
+    : TfObservacoesBase(QStringLiteral("fObsPedidos"), QStringLiteral("Observações de Pedido de Compra"), parent)
 {
-    setObjectName(QStringLiteral("fObsPedidos"));
-    setWindowTitle(QStringLiteral("Observações de Pedido de Compra"));
 }
+
+QString TfObsPedidos::Le(int id) { return DmPedidos()->LeObservacoes(id); }
+
+void TfObsPedidos::Grava(int id, const QString& observacoes) { DmPedidos()->GravarObservacoes(id, observacoes); }
 
 TfObsPedidos* fObsPedidos()
 {

@@ -1,13 +1,12 @@
 #pragma once
 
-// "Observações de Pedido de Compra" (placeholder until it is built): the caller sets the order
-// (`IdPedido`; 0 closes the dialog at once) and the order screen's mode (`Operacao`).
+// "Observações de Pedido de Compra": the free text of an order. The caller (the order screen)
+// sets the order (`IdPedido`; 0 closes the dialog at once) and its own mode (`Operacao`): the text
+// may be changed and saved in every mode but "Consultar"; the dialog stays open after saving.
 
-#include "DialogoQ.h"
+#include "uObservacoesBase.h"
 
-#include <QString>
-
-class TfObsPedidos : public DialogoQ {
+class TfObsPedidos : public TfObservacoesBase {
     Q_OBJECT
 
 public:
@@ -15,6 +14,12 @@ public:
 
     int IdPedido = 0;
     QString Operacao;
+
+protected:
+    int IdRegistro() const override { return IdPedido; }
+    QString OperacaoTela() const override { return Operacao; }
+    QString Le(int id) override;
+    void Grava(int id, const QString& observacoes) override;
 };
 
 TfObsPedidos* fObsPedidos();

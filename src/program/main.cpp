@@ -10,6 +10,7 @@
 #include "Seguranca.h"
 #include "SinaisEncerramento.h"
 #include "TelasMovimentacoes.h"
+#include "TelasPedidos.h"
 #include "TelasRequisicoes.h"
 #include "TelasSeguranca.h"
 #include "TelasUsuarios.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     RegistraTelasCadastros();
     RegistraTelasMovimentacoes();
     RegistraTelasRequisicoes();
+    RegistraTelasPedidos();
     RegistraRelatorios();
     RegistraTelasRelatorios();
 

@@ -8,14 +8,13 @@
 #include "DataModuleRequisitantes.h"
 #include "Dicas.h"
 #include "EditQ.h"
+#include "FiltrosLista.h"
 #include "GridSorting.h"
-#include "LinhaProduto.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
 #include "uDadosRequisicoes.h"
 #include "uMotivosRequisicoes.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -26,23 +25,6 @@ namespace {
 
 const QString kModulo = QStringLiteral("ManutRequisicoes");
 
-TBitBtnQ* botao(QWidget* dono, QHBoxLayout* linha, const QString& nome, const QString& caption)
-{
-    auto* b = new TBitBtnQ(caption, dono);
-    b->setObjectName(nome);
-    linha->addWidget(b);
-    return b;
-}
-
-TCheckBoxQ* caixa(QWidget* dono, QHBoxLayout* linha, const QString& nome, const QString& caption)
-{
-    auto* c = new TCheckBoxQ(caption, dono);
-    c->setObjectName(nome);
-    c->setChecked(true);
-    linha->addWidget(c);
-    return c;
-}
-
 } // namespace
 
 TfManutRequisicoes::TfManutRequisicoes(QWidget* parent, TDmRequisicoes* dm)
@@ -52,57 +34,39 @@ TfManutRequisicoes::TfManutRequisicoes(QWidget* parent, TDmRequisicoes* dm)
     setWindowTitle(QStringLiteral("Requisições"));
     resize(1050, 620);
     auto* raiz = new QVBoxLayout(this);
-    auto* filtros = new QHBoxLayout;
-
-    gbMostrar = new QGroupBox(QStringLiteral("Mostrar"), this);
-    gbMostrar->setObjectName(QStringLiteral("gbMostrar"));
-    auto* mostrar = new QHBoxLayout(gbMostrar);
-    cbAbertas = caixa(this, mostrar, QStringLiteral("cbAbertas"), QStringLiteral("Abertas"));
-    cbAprovadas = caixa(this, mostrar, QStringLiteral("cbAprovadas"), QStringLiteral("Aprovadas"));
-    cbReprovadas = caixa(this, mostrar, QStringLiteral("cbReprovadas"), QStringLiteral("Reprovadas"));
-    cbCanceladas = caixa(this, mostrar, QStringLiteral("cbCanceladas"), QStringLiteral("Canceladas"));
-    cbEntregues = caixa(this, mostrar, QStringLiteral("cbEntregues"), QStringLiteral("Entregues"));
-    filtros->addWidget(gbMostrar);
-
-    gbFiltro = new QGroupBox(QStringLiteral("Filtro"), this);
-    gbFiltro->setObjectName(QStringLiteral("gbFiltro"));
-    auto* filtro = new QHBoxLayout(gbFiltro);
-    edDataInicial = NovoEditQ(this, QStringLiteral("edDataInicial"), 10);
-    edDataInicial->setData(true);
-    edDataInicial->setFixedWidth(110);
-    ColunaRotulada(this, filtro, QStringLiteral("Data Inicial"), edDataInicial);
-    edDataFinal = NovoEditQ(this, QStringLiteral("edDataFinal"), 10);
-    edDataFinal->setData(true);
-    edDataFinal->setFixedWidth(110);
-    ColunaRotulada(this, filtro, QStringLiteral("Data Final"), edDataFinal);
-    Requisitante = new TCampoCodigoCadastro({.nomeCodigo = QStringLiteral("edCodigoRequisitante"),
-                                             .nomeNome = QStringLiteral("edNomeRequisitante"),
-                                             .nomeBusca = QStringLiteral("btnBRequisitante"),
-                                             .lista = QStringLiteral("fManutRequisitantes"),
-                                             .telaLista = QStringLiteral("TfManutRequisitantes"),
-                                             .modulo = kModulo},
-                                            this);
+    const TFiltrosLista filtros(this, {.caixas = {{QStringLiteral("cbAbertas"), QStringLiteral("Abertas")},
+                                                  {QStringLiteral("cbAprovadas"), QStringLiteral("Aprovadas")},
+                                                  {QStringLiteral("cbReprovadas"), QStringLiteral("Reprovadas")},
+                                                  {QStringLiteral("cbCanceladas"), QStringLiteral("Canceladas")},
+                                                  {QStringLiteral("cbEntregues"), QStringLiteral("Entregues")}},
+                                       .captionCadastro = QStringLiteral("Requisitante"),
+                                       .cadastro = {.nomeCodigo = QStringLiteral("edCodigoRequisitante"),
+                                                    .nomeNome = QStringLiteral("edNomeRequisitante"),
+                                                    .nomeBusca = QStringLiteral("btnBRequisitante"),
+                                                    .lista = QStringLiteral("fManutRequisitantes"),
+                                                    .telaLista = QStringLiteral("TfManutRequisitantes"),
+                                                    .modulo = kModulo},
+                                       .buscas = {{.nomeCampo = QStringLiteral("edBuscaCodigo"),
+                                                   .caption = QStringLiteral("Código"),
+                                                   .nomeBotao = QStringLiteral("btnFiltrarCodigo")}}});
+    gbMostrar = filtros.gbMostrar;
+    cbAbertas = filtros.caixas[0];
+    cbAprovadas = filtros.caixas[1];
+    cbReprovadas = filtros.caixas[2];
+    cbCanceladas = filtros.caixas[3];
+    cbEntregues = filtros.caixas[4];
+    gbFiltro = filtros.gbFiltro;
+    edDataInicial = filtros.edDataInicial;
+    edDataFinal = filtros.edDataFinal;
+    Requisitante = filtros.Cadastro;
     edCodigoRequisitante = Requisitante->edCodigo;
     edNomeRequisitante = Requisitante->edNome;
     btnBRequisitante = Requisitante->btnBusca;
-    ColunaRotulada(this, filtro, QStringLiteral("Requisitante"), Requisitante);
-    btnFiltrar = new TBitBtnQ(QStringLiteral("Filtrar"), this);
-    btnFiltrar->setObjectName(QStringLiteral("btnFiltrar"));
-    ColunaRotulada(this, filtro, QString(), btnFiltrar);
-    filtros->addWidget(gbFiltro, 1);
-
-    gbBuscaRapida = new QGroupBox(QStringLiteral("Busca Rápida"), this);
-    gbBuscaRapida->setObjectName(QStringLiteral("gbBuscaRapida"));
-    auto* busca = new QHBoxLayout(gbBuscaRapida);
-    edBuscaCodigo = NovoEditQ(this, QStringLiteral("edBuscaCodigo"), 9);
-    edBuscaCodigo->setNumero(true);
-    edBuscaCodigo->setFixedWidth(90);
-    ColunaRotulada(this, busca, QStringLiteral("Código"), edBuscaCodigo);
-    btnFiltrarCodigo = new TBitBtnQ(QStringLiteral("Filtrar"), this);
-    btnFiltrarCodigo->setObjectName(QStringLiteral("btnFiltrarCodigo"));
-    ColunaRotulada(this, busca, QString(), btnFiltrarCodigo);
-    filtros->addWidget(gbBuscaRapida);
-    raiz->addLayout(filtros);
+    btnFiltrar = filtros.btnFiltrar;
+    gbBuscaRapida = filtros.gbBuscaRapida;
+    edBuscaCodigo = filtros.buscas[0];
+    btnFiltrarCodigo = filtros.botoesBusca[0];
+    raiz->addLayout(filtros.linha);
 
     dbgRequisicoes = new DBGrid(this);
     dbgRequisicoes->setObjectName(QStringLiteral("dbgRequisicoes"));
@@ -112,23 +76,23 @@ TfManutRequisicoes::TfManutRequisicoes(QWidget* parent, TDmRequisicoes* dm)
     raiz->addWidget(dbgRequisicoes, 1);
 
     auto* botoes1 = new QHBoxLayout;
-    btnNova = botao(this, botoes1, QStringLiteral("btnNova"), QStringLiteral("Nova"));
-    btnContinuar = botao(this, botoes1, QStringLiteral("btnContinuar"), QStringLiteral("Continuar"));
-    btnAprovar = botao(this, botoes1, QStringLiteral("btnAprovar"), QStringLiteral("Aprovar"));
-    btnEntregar = botao(this, botoes1, QStringLiteral("btnEntregar"), QStringLiteral("Entregar"));
-    btnReprovar = botao(this, botoes1, QStringLiteral("btnReprovar"), QStringLiteral("Reprovar"));
-    btnCancelar = botao(this, botoes1, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"));
-    btnExcluir = botao(this, botoes1, QStringLiteral("btnExcluir"), QStringLiteral("Excluir"));
+    btnNova = BotaoNaLinha(this, botoes1, QStringLiteral("btnNova"), QStringLiteral("Nova"));
+    btnContinuar = BotaoNaLinha(this, botoes1, QStringLiteral("btnContinuar"), QStringLiteral("Continuar"));
+    btnAprovar = BotaoNaLinha(this, botoes1, QStringLiteral("btnAprovar"), QStringLiteral("Aprovar"));
+    btnEntregar = BotaoNaLinha(this, botoes1, QStringLiteral("btnEntregar"), QStringLiteral("Entregar"));
+    btnReprovar = BotaoNaLinha(this, botoes1, QStringLiteral("btnReprovar"), QStringLiteral("Reprovar"));
+    btnCancelar = BotaoNaLinha(this, botoes1, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"));
+    btnExcluir = BotaoNaLinha(this, botoes1, QStringLiteral("btnExcluir"), QStringLiteral("Excluir"));
     botoes1->addStretch(1);
     raiz->addLayout(botoes1);
     auto* botoes2 = new QHBoxLayout;
-    btnConsultar = botao(this, botoes2, QStringLiteral("btnConsultar"), QStringLiteral("Consultar"));
-    btnImprimir = botao(this, botoes2, QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"));
+    btnConsultar = BotaoNaLinha(this, botoes2, QStringLiteral("btnConsultar"), QStringLiteral("Consultar"));
+    btnImprimir = BotaoNaLinha(this, botoes2, QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"));
     btnImprimirSemValores =
-        botao(this, botoes2, QStringLiteral("btnImprimirSemValores"), QStringLiteral("Imprimir(Sem Valores)"));
-    btnAlterarDados = botao(this, botoes2, QStringLiteral("btnAlterarDados"), QStringLiteral("Alterar Dados"));
+        BotaoNaLinha(this, botoes2, QStringLiteral("btnImprimirSemValores"), QStringLiteral("Imprimir(Sem Valores)"));
+    btnAlterarDados = BotaoNaLinha(this, botoes2, QStringLiteral("btnAlterarDados"), QStringLiteral("Alterar Dados"));
     botoes2->addStretch(1);
-    btnFechar = botao(this, botoes2, QStringLiteral("btnFechar"), QStringLiteral("Fechar"));
+    btnFechar = BotaoNaLinha(this, botoes2, QStringLiteral("btnFechar"), QStringLiteral("Fechar"));
     raiz->addLayout(botoes2);
     // The requisition prints are not part of the program yet: nothing to offer.
     btnImprimir->setEnabled(false);
@@ -159,10 +123,7 @@ TfManutRequisicoes::TfManutRequisicoes(QWidget* parent, TDmRequisicoes* dm)
 
 void TfManutRequisicoes::FormShow()
 {
-    // The period typed earlier stays between openings; an empty one starts today.
-    for (TEditQ* data : {edDataInicial, edDataFinal})
-        if (data->text().trimmed().isEmpty())
-            data->setDate(QDate::currentDate());
+    PeriodoPadrao(edDataInicial, edDataFinal);
     Filtrar();
     // Every opening starts on the issue date, ascending.
     OrdenaAoAbrir(dm_->CdsRequisicoes, *dbgRequisicoes, 1);

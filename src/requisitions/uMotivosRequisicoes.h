@@ -8,55 +8,23 @@
 // situation, runs the data module's operation in one transaction with its user-log line, says
 // so and closes; the caller refreshes what it shows.
 
-#include "DialogoQ.h"
+#include "uMotivosBase.h"
 
-#include <QDate>
-
-#include <utility>
-#include <vector>
-
-class TBitBtnQ;
 struct TDadosRequisicao;
-class TEditQ;
-class TMemoQ;
 
-class TfMotivoRequisicoes : public DialogoQ {
+class TfMotivoRequisicoes : public TfMotivosBase {
     Q_OBJECT
 
 public:
-    QString Operacao;
     int IdRequisicao = 0;
 
-    TEditQ* edData;
-    TMemoQ* edMotivo;
-    TBitBtnQ* btnAcao;
-    TBitBtnQ* btnFechar;
-
-    void FormShow() override;
-    void btnAcaoClick();
-    void btnFecharClick();
-
 protected:
-    struct Textos {
-        QString nome, caption;
-        QString nomeData, captionData, captionMotivo;
-        QString nomeBotao, captionBotao;
-        QString dataVazia;  // the refusal of an empty date
-        // The situations that refuse the action, with their texts (the dialog closes after them).
-        std::vector<std::pair<QString, QString>> recusas;
-        QString log, sucesso, prefixoErro;
-    };
     TfMotivoRequisicoes(const Textos& textos, QWidget* parent);
 
-    // The stored date and reason (mode "Consultar").
-    virtual std::pair<QDate, QString> Le() = 0;
-    // The data module's operation, inside the transaction.
-    virtual void Executa(const QDate& data, const QString& motivo) = 0;
+    int Id() const override { return IdRequisicao; }
+    std::optional<Estado> LeEstado() override;
     // Whether the requisition read may be acted on here; when not, it is as if it were gone.
     virtual bool Aceita(const TDadosRequisicao&) const { return true; }
-
-private:
-    Textos textos_;
 };
 
 class TfReprovarRequisicoes : public TfMotivoRequisicoes {

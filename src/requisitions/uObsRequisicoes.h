@@ -4,31 +4,24 @@
 // (its IdRequisicao). Editable and saved by "Gravar" in every mode but "Consultar"; the dialog
 // stays open after saving.
 
-#include "DialogoQ.h"
+#include "uObservacoesBase.h"
 
-class TBitBtnQ;
 class TfDadosRequisicoes;
-class TMemoQ;
 
-class TfObsRequisicoes : public DialogoQ {
+class TfObsRequisicoes : public TfObservacoesBase {
     Q_OBJECT
 
 public:
     explicit TfObsRequisicoes(QWidget* parent = nullptr);
 
-    TMemoQ* edObservacoes;
-    TBitBtnQ* btnGravar;
-    TBitBtnQ* btnFechar;
-
-    void FormShow() override;
-    void btnGravarClick();
-    void btnFecharClick();
-
 protected:
     // The requisition screen the dialog belongs to.
     virtual TfDadosRequisicoes* Tela() const;
 
-    int idRequisicao_ = 0;
+    int IdRegistro() const override;
+    QString OperacaoTela() const override;
+    QString Le(int id) override;
+    void Grava(int id, const QString& observacoes) override;
 };
 
 TfObsRequisicoes* fObsRequisicoes();

@@ -1,0 +1,94 @@
+#include "FiltrosLista.h"
+
+#include "BitBtnQ.h"
+#include "CheckBoxQ.h"
+#include "EditQ.h"
+#include "LabelQ.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+
+namespace {
+
+QGroupBox* grupo(QWidget* tela, const QString& nome, const QString& titulo, QHBoxLayout*& dentro)
+{
+    auto* g = new QGroupBox(titulo, tela);
+    g->setObjectName(nome);
+    dentro = new QHBoxLayout(g);
+    return g;
+}
+
+TEditQ* campoData(QWidget* tela, const QString& nome)
+{
+    TEditQ* data = NovoEditQ(tela, nome, 10);
+    data->setData(true);
+    data->setFixedWidth(110);
+    return data;
+}
+
+TBitBtnQ* filtrar(QWidget* tela, const QString& nome)
+{
+    auto* b = new TBitBtnQ(QStringLiteral("Filtrar"), tela);
+    b->setObjectName(nome);
+    return b;
+}
+
+} // namespace
+
+TFiltrosLista::TFiltrosLista(QWidget* tela, const Configuracao& configuracao) : linha(new QHBoxLayout)
+{
+    QHBoxLayout* mostrar = nullptr;
+    gbMostrar = grupo(tela, QStringLiteral("gbMostrar"), QStringLiteral("Mostrar"), mostrar);
+    for (const Caixa& c : configuracao.caixas) {
+        auto* caixa = new TCheckBoxQ(c.caption, tela);
+        caixa->setObjectName(c.nome);
+        caixa->setChecked(true);
+        mostrar->addWidget(caixa);
+        caixas.push_back(caixa);
+    }
+    linha->addWidget(gbMostrar);
+
+    QHBoxLayout* filtro = nullptr;
+    gbFiltro = grupo(tela, QStringLiteral("gbFiltro"), QStringLiteral("Filtro"), filtro);
+    edDataInicial = campoData(tela, QStringLiteral("edDataInicial"));
+    ColunaRotulada(tela, filtro, QStringLiteral("Data Inicial"), edDataInicial);
+    edDataFinal = campoData(tela, QStringLiteral("edDataFinal"));
+    ColunaRotulada(tela, filtro, QStringLiteral("Data Final"), edDataFinal);
+    Cadastro = new TCampoCodigoCadastro(configuracao.cadastro, tela);
+    ColunaRotulada(tela, filtro, configuracao.captionCadastro, Cadastro);
+    btnFiltrar = filtrar(tela, QStringLiteral("btnFiltrar"));
+    ColunaRotulada(tela, filtro, QString(), btnFiltrar);
+    linha->addWidget(gbFiltro, 1);
+
+    QHBoxLayout* busca = nullptr;
+    gbBuscaRapida = grupo(tela, QStringLiteral("gbBuscaRapida"), QStringLiteral("Busca Rápida"), busca);
+    for (const Busca& b : configuracao.buscas) {
+        TEditQ* campo = NovoEditQ(tela, b.nomeCampo, b.tamanho);
+        if (b.numero)
+            campo->setNumero(true);
+        else
+            campo->setUpperCase(true);
+        campo->setFixedWidth(10 * b.tamanho);
+        ColunaRotulada(tela, busca, b.caption, campo);
+        TBitBtnQ* botao = filtrar(tela, b.nomeBotao);
+        ColunaRotulada(tela, busca, QString(), botao);
+        buscas.push_back(campo);
+        botoesBusca.push_back(botao);
+    }
+    linha->addWidget(gbBuscaRapida);
+}
+
+void PeriodoPadrao(TEditQ* dataInicial, TEditQ* dataFinal)
+{
+    for (TEditQ* data : {dataInicial, dataFinal})
+        if (data->text().trimmed().isEmpty())
+            data->setDate(QDate::currentDate());
+}
+
+TBitBtnQ* BotaoNaLinha(QWidget* dono, QHBoxLayout* linha, const QString& nome, const QString& caption)
+{
+    auto* b = new TBitBtnQ(caption, dono);
+    b->setObjectName(nome);
+    linha->addWidget(b);
+    return b;
+}

@@ -1,0 +1,12 @@
+#include "TelasPedidos.h"
+
+#include "Telas.h"
+#include "uConfiguracoesPedidos.h"
+#include "uManutPedidos.h"
+
+void RegistraTelasPedidos()
+{
+    registroTelas().registra(QStringLiteral("TfConfiguracoesPedidos"),
+                             [](const QString&) { fConfiguracoesPedidos()->exec(); });
+    registroTelas().registra(QStringLiteral("TfManutPedidos"), [](const QString&) { fManutPedidos()->exec(); });
+}
