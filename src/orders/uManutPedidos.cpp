@@ -13,6 +13,7 @@
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
 #include "uDadosPedidos.h"
+#include "uImportarNFE.h"
 #include "uFuncoes.h"
 #include "uMotivosPedidos.h"
 
@@ -117,9 +118,8 @@ TfManutPedidos::TfManutPedidos(QWidget* parent, TDmPedidos* dm) : DialogoQ(paren
     botoes2->addStretch(1);
     btnFechar = BotaoNaLinha(this, botoes2, QStringLiteral("btnFechar"), QStringLiteral("Fechar"));
     raiz->addLayout(botoes2);
-    // The order print and the NF-e import are not part of the program yet: nothing to offer.
+    // The order print is not part of the program yet: nothing to offer.
     btnImprimir->setEnabled(false);
-    btnImportarNFE->setEnabled(false);
     OrdemTabDoLayout();
 
     AplicaDica(btnBFornecedor, QStringLiteral("Busca Fornecedor"),
@@ -134,6 +134,7 @@ TfManutPedidos::TfManutPedidos(QWidget* parent, TDmPedidos* dm) : DialogoQ(paren
     connect(btnFiltrarDocumento, &QAbstractButton::clicked, this, &TfManutPedidos::btnFiltrarDocumentoClick);
     connect(dbgPedidos, &DBGrid::titleClicked, this, &TfManutPedidos::dbgPedidosTitleClick);
     connect(btnNovo, &QAbstractButton::clicked, this, &TfManutPedidos::btnNovoClick);
+    connect(btnImportarNFE, &QAbstractButton::clicked, this, &TfManutPedidos::btnImportarNFEClick);
     connect(btnAlterarDados, &QAbstractButton::clicked, this, &TfManutPedidos::btnAlterarDadosClick);
     connect(btnContinuar, &QAbstractButton::clicked, this, &TfManutPedidos::btnContinuarClick);
     connect(btnAprovar, &QAbstractButton::clicked, this, &TfManutPedidos::btnAprovarClick);
@@ -291,6 +292,16 @@ void TfManutPedidos::btnNovoClick()
 {
     if (TemPermissao(QStringLiteral("04.01")))
         abreDados(QStringLiteral("Novo"), 0);
+}
+
+void TfManutPedidos::btnImportarNFEClick()
+{
+    if (!TemPermissao(QStringLiteral("04.11")))
+        return;
+    TfImportarNFE* importacao = fImportarNFE();
+    importacao->exec();
+    if (importacao->Importou)
+        Filtrar();
 }
 
 void TfManutPedidos::btnAlterarDadosClick()

@@ -92,6 +92,7 @@ public:
     void btnCancelarClick();
     void btnExcluirClick();
     void btnConsultarClick();
+    void btnImportarNFEClick();
     void btnFecharClick();
 
 private:

@@ -4,6 +4,7 @@
 // stored, not as the list last read it), reproval, cancellation and deletion with their stock
 // effects, observations, and the menu's registration of the screens.
 
+#include "NFeTeste.h"
 #include "PedidosTeste.h"
 #include "TelaModal.h"
 #include "TelaTeste.h"
@@ -19,6 +20,7 @@
 #include "uConfiguracoesPedidos.h"
 #include "uDadosPedidos.h"
 #include "uManutFornecedores.h"
+#include "uImportarNFE.h"
 #include "uManutPedidos.h"
 #include "uMotivosPedidos.h"
 #include "uObsPedidos.h"
@@ -164,7 +166,6 @@ TEST_F(TelaManutPedidosTest, FiltersPeriodBoxesSupplierAndQuickSearches)
     TfManutPedidos* l = lista();
     EXPECT_EQ(l->windowTitle(), QStringLiteral("Pedidos de Compra"));
     EXPECT_FALSE(l->btnImprimir->isEnabled());
-    EXPECT_FALSE(l->btnImportarNFE->isEnabled());
     // The period leaves p3 out; the earlier order first.
     EXPECT_EQ(grade(l->dbgPedidos), (QStringList{"2", "1"}));
     // The cancelled row in red, the open one not.
@@ -796,6 +797,40 @@ TEST_F(TelaManutPedidosTest, TheMenuOpensTheListAndTheSettings)
     }
     registroTelas().remove(QStringLiteral("TfManutPedidos"));
     registroTelas().remove(QStringLiteral("TfConfiguracoesPedidos"));
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// NF-e import from the list
+
+TEST_F(TelaManutPedidosTest, ImportarNFEOpensTheImportAndTheListShowsTheNewOrder)
+{
+    // The shared registers were written with their own keys: the counters start past them.
+    for (const char* campo : {"ID_PRODUTO", "ID_ESTOQUE_PRODUTO", "ID_FORNECEDOR"})
+        c().execute(QStringLiteral("INSERT INTO controle (campo, valor) VALUES (:campo, 100)"),
+                    {{"campo", QString::fromLatin1(campo)}});
+    ArquivosEscolhidos arquivos;
+    arquivos.arquivos.enqueue(fixtureNFe("nfe400_proc.xml"));
+    TfManutPedidos* l = lista();
+    ASSERT_TRUE(l->btnImportarNFE->isEnabled());
+    int aberturas = 0;
+    AoAbrir<TfImportarNFE> importa([&](TfImportarNFE* f) {
+        ++aberturas;
+        clica(f->BitBtnQ4);
+        clica(f->btnConfirmar);
+        clica(f->btnFechar);
+    });
+    clica(l->btnImportarNFE);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(mensagens.texts(), QStringList{"NF-e importada com sucesso, observações:O código do pedido gerado é:1"});
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM pedidos WHERE documento = '1234' AND situacao = 'A'"), 1);
+    // The list was refreshed after the import: the quick search by its document finds it.
+    digita(l->edBuscaDocumento, QStringLiteral("1234"));
+    clica(l->btnFiltrarDocumento);
+    EXPECT_EQ(grade(l->dbgPedidos), QStringList{"1"});
 }
 
 } // namespace
