@@ -14,6 +14,7 @@
 #include "RotinasCadastro.h"
 #include "uDadosRequisicoes.h"
 #include "uMotivosRequisicoes.h"
+#include "uFuncoes.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -134,7 +135,7 @@ void TfManutRequisicoes::Filtrar()
 {
     try {
         if (Filtro == QLatin1String("Codigo")) {
-            dm_->FiltrarCodigo(edBuscaCodigo->text().trimmed().toInt(), 0, dbgRequisicoes);
+            dm_->FiltrarCodigo(SomenteNumeros(edBuscaCodigo->text()).toInt(), 0, dbgRequisicoes);
             return;
         }
         TFiltroRequisicoes filtro = filtroDaTela();

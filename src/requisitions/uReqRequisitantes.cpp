@@ -12,6 +12,7 @@
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
 #include "Telas.h"
+#include "uFuncoes.h"
 
 #include <QLabel>
 
@@ -55,7 +56,7 @@ void TfManutReqRequisitantes::Filtrar()
             return;
         }
         if (Filtro == QLatin1String("Codigo")) {
-            dm_->FiltrarCodigo(edBuscaCodigo->text().trimmed().toInt(), IdRequisitante, dbgRequisicoes);
+            dm_->FiltrarCodigo(SomenteNumeros(edBuscaCodigo->text()).toInt(), IdRequisitante, dbgRequisicoes);
             return;
         }
         TFiltroRequisicoes filtro = filtroDaTela();

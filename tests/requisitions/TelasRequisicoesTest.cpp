@@ -458,6 +458,13 @@ TEST_F(TelasRequisicoesTest, ListFiltersRedCancelledRowsAndKeptSort)
     digita(l->edBuscaCodigo, QStringLiteral("2"));
     clica(l->btnFiltrarCodigo);
     EXPECT_EQ(grade(l->dbgRequisicoes), QStringList{"2"});
+    // A code of four digits, shown with its thousands dot once the field is left.
+    db.connection().execute("UPDATE requisicoes SET codigo = 1234 WHERE id_requisicao = :r", {{"r", r3}});
+    digita(l->edBuscaCodigo, QStringLiteral("1234"));
+    clica(l->btnFiltrarCodigo);
+    EXPECT_EQ(grade(l->dbgRequisicoes).size(), 1);
+    EXPECT_EQ(l->dbgRequisicoes->model()->rowCount(), 1);
+    db.connection().execute("UPDATE requisicoes SET codigo = 3 WHERE id_requisicao = :r", {{"r", r3}});
     // Buttons on an empty list say so.
     digita(l->edBuscaCodigo, QStringLiteral("99"));
     clica(l->btnFiltrarCodigo);
