@@ -101,9 +101,14 @@ std::optional<DefinicaoRelatorio> Requisicao(int idRequisicao, bool comValor)
     const QString requisitante = q.value(QStringLiteral("NOME_REQUISITANTE")).toString().trimmed();
     q.close();
 
+    // Narrower lot and quantity columns than an order's: with all nine columns the description
+    // keeps room for its caption.
+    LargurasDocumento larguras;
+    larguras.lote = 20;
+    larguras.quantidade = 20;
     DefinicaoRelatorio d = FormularioDocumento(QStringLiteral("Requisição"), kSqlItens,
                                                {{QStringLiteral("id_requisicao"), idRequisicao}}, std::move(bloco), colunas,
-                                               LargurasDocumento{}, observacoes, CasasDecimaisValor());
+                                               larguras, observacoes, CasasDecimaisValor());
     d.assinatura = true;
     d.nomeAssinatura = requisitante;
     return d;
