@@ -33,7 +33,10 @@ struct DataSituacao {
 struct Assunto {
     const char* prefixoChave;      // "Pedidos"
     const char* palavraParticipante;  // "UmFornecedor"
-    QString select;                // up to FROM, with the columns every variant reads
+    QString situacaoExtenso;       // the CASE giving SITUACAO_EXTENSO
+    QString participante;          // the supplier's or requester's code and name columns
+    QString origem;                // FROM and the supplier's or requester's join
+    QString juncaoEstoque;         // the stock's join
     QString alias;                 // "ped."
     QString colunaCodigo;          // "Cód.Pedido"
     bool documento;                // the "Documento" column
@@ -66,15 +69,13 @@ const Assunto& assuntoPedidos()
         Assunto p;
         p.prefixoChave = "Pedidos";
         p.palavraParticipante = "UmFornecedor";
-        p.select = QStringLiteral("SELECT ped.codigo, ped.situacao, ")
-                   + kCaseSituacao.arg(QStringLiteral("ped."), QStringLiteral("Aberto   "), QStringLiteral("Aprovado "),
-                                       QStringLiteral("Recebido "), QStringLiteral("Reprovado"), QStringLiteral("Cancelado"))
-                   + QStringLiteral(", ped.data, ped.data_aprovacao, ped.data_reprovacao, ped.data_recebimento, "
-                                    "ped.data_cancelamento, ped.documento, ped.total, ped.id_estoque, e.nome AS nome_estoque, "
-                                    "ped.id_fornecedor, f.codigo AS codigo_participante, f.razao AS nome_participante "
-                                    "FROM pedidos ped "
-                                    "LEFT OUTER JOIN fornecedores f ON (ped.id_fornecedor = f.id_fornecedor) "
-                                    "LEFT OUTER JOIN estoques e ON (ped.id_estoque = e.id_estoque) ");
+        p.situacaoExtenso = kCaseSituacao.arg(QStringLiteral("ped."), QStringLiteral("Aberto   "), QStringLiteral("Aprovado "),
+                                              QStringLiteral("Recebido "), QStringLiteral("Reprovado"),
+                                              QStringLiteral("Cancelado"));
+        p.participante = QStringLiteral("f.codigo AS codigo_participante, f.razao AS nome_participante");
+        p.origem = QStringLiteral("FROM pedidos ped "
+                                  "LEFT OUTER JOIN fornecedores f ON (ped.id_fornecedor = f.id_fornecedor) ");
+        p.juncaoEstoque = QStringLiteral("LEFT OUTER JOIN estoques e ON (ped.id_estoque = e.id_estoque) ");
         p.alias = QStringLiteral("ped.");
         p.colunaCodigo = QStringLiteral("Cód.Pedido");
         p.documento = true;
@@ -132,15 +133,13 @@ const Assunto& assuntoRequisicoes()
         Assunto r;
         r.prefixoChave = "Requisicoes";
         r.palavraParticipante = "UmRequisitante";
-        r.select = QStringLiteral("SELECT r.codigo, r.situacao, ")
-                   + kCaseSituacao.arg(QStringLiteral("r."), QStringLiteral("Aberta   "), QStringLiteral("Aprovada "),
-                                       QStringLiteral("Entregue "), QStringLiteral("Reprovada"), QStringLiteral("Cancelada"))
-                   + QStringLiteral(", r.data, r.data_aprovacao, r.data_reprovacao, r.data_entrega, r.data_cancelamento, "
-                                    "r.total, r.id_estoque, e.nome AS nome_estoque, r.id_requisitante, "
-                                    "req.codigo AS codigo_participante, req.nome AS nome_participante "
-                                    "FROM requisicoes r "
-                                    "LEFT OUTER JOIN requisitantes req ON (r.id_requisitante = req.id_requisitante) "
-                                    "LEFT OUTER JOIN estoques e ON (r.id_estoque = e.id_estoque) ");
+        r.situacaoExtenso = kCaseSituacao.arg(QStringLiteral("r."), QStringLiteral("Aberta   "), QStringLiteral("Aprovada "),
+                                              QStringLiteral("Entregue "), QStringLiteral("Reprovada"),
+                                              QStringLiteral("Cancelada"));
+        r.participante = QStringLiteral("req.codigo AS codigo_participante, req.nome AS nome_participante");
+        r.origem = QStringLiteral("FROM requisicoes r "
+                                  "LEFT OUTER JOIN requisitantes req ON (r.id_requisitante = req.id_requisitante) ");
+        r.juncaoEstoque = QStringLiteral("LEFT OUTER JOIN estoques e ON (r.id_estoque = e.id_estoque) ");
         r.alias = QStringLiteral("r.");
         r.colunaCodigo = QStringLiteral("Cód.Requisição");
         r.documento = false;
@@ -250,7 +249,25 @@ DefinicaoRelatorio ListaDocumentos(AssuntoLista assuntoLista, RecorteLista recor
                             assuntoLista == AssuntoLista::Pedidos ? e.idFornecedor : e.idRequisitante);
         ordem = a.ordemParticipante + ordem;
     }
-    d.sql = a.select + where + QStringLiteral("ORDER BY ") + ordem;
+    // Only the columns this variant prints or sums: a list of 100 000 rows reads each of them.
+    QStringList campos = {p + QStringLiteral("codigo"), p + QStringLiteral("situacao"), p + QStringLiteral("data"),
+                          p + QStringLiteral("total")};
+    if (s < 0)
+        campos << a.situacaoExtenso;
+    else
+        for (const DataSituacao& ds : a.datas[size_t(s)])
+            campos << p + QString::fromLatin1(ds.campo).toLower();
+    if (a.documento)
+        campos << p + QStringLiteral("documento");
+    if (recorte == RecorteLista::UmParticipante)
+        campos << QStringLiteral("e.nome AS nome_estoque");
+    else
+        campos << a.participante;
+    if (recorte == RecorteLista::Estoques)
+        campos << p + QStringLiteral("id_estoque") << QStringLiteral("e.nome AS nome_estoque");
+    const bool estoque = recorte == RecorteLista::Estoques || recorte == RecorteLista::UmParticipante;
+    d.sql = QStringLiteral("SELECT ") + campos.join(QStringLiteral(", ")) + QLatin1Char(' ') + a.origem
+            + (estoque ? a.juncaoEstoque : QString()) + where + QStringLiteral("ORDER BY ") + ordem;
 
     // Columns: code, date, the situation's dates, document, situation (every situation), the
     // supplier or requester (the stock in the one-supplier and one-requester lists), the total.
