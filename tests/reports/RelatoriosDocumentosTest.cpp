@@ -13,8 +13,11 @@
 #include "TelaModal.h"
 #include "Telas.h"
 #include "uManutRequisicoes.h"
+#include "uPrincipal.h"
 #include "uReqRequisitantes.h"
 #include "uTelasParametros.h"
+
+#include <QMenu>
 
 #include <functional>
 
@@ -170,6 +173,31 @@ TEST_F(RelatoriosDocumentosTest, DocumentPrintsShowTheirHeaderItemsAndOptionalCo
         if (!c.bordas.empty())
             EXPECT_EQ(b, c.bordas);
     }
+}
+
+// Observations longer than a line wrap under their caption, each paragraph on a line of its own;
+// blank ones print no band.
+TEST_F(RelatoriosDocumentosTest, ObservationsWrapUnderTheirCaption)
+{
+    QStringList palavras;
+    for (int i = 1; i <= 60; ++i)
+        palavras << QStringLiteral("PALAVRA%1").arg(i);
+    executa(QStringLiteral("UPDATE pedidos SET observacoes = :o WHERE id_pedido = 101"),
+            {{QStringLiteral("o"), palavras.join(QLatin1Char(' ')) + QStringLiteral("\nSEGUNDO PARAGRAFO")}});
+    GeraPedido(101);
+    const QString texto = mostrado();
+    ASSERT_TRUE(ultimo);
+    EXPECT_TRUE(NaOrdem(texto, QStringList{QStringLiteral("Observações: PALAVRA1 PALAVRA2")} + palavras.mid(2)
+                                   + QStringList{QStringLiteral("\nSEGUNDO PARAGRAFO\n"), QStringLiteral("Valor Total: R$ 100,00")}));
+    int linhas = 0;
+    for (const auto& f : ultimo->faixas())
+        linhas += f.tipo == relatorios::TipoFaixa::Observacoes;
+    EXPECT_GE(linhas, 3);  // the long paragraph takes two lines at least, the second its own
+    EXPECT_EQ(texto.count(QStringLiteral("Observações:")), 1);
+
+    executa(QStringLiteral("UPDATE pedidos SET observacoes = '   ' WHERE id_pedido = 101"));
+    GeraPedido(101);
+    EXPECT_FALSE(mostrado().contains(QStringLiteral("Observações:")));
 }
 
 // Each item's total is quantity × unit value rounded once to the configured money places; the
@@ -671,6 +699,24 @@ TEST_F(RelatoriosDocumentosTest, ProductsOfOpenRequisitionsByStock)
     mensagens.clear();
     ASSERT_TRUE(catalogoRelatorios().gera(QStringLiteral("ProdutosRequisicoesA"), {}));
     EXPECT_EQ(mensagens.texts(MessageKind::Informacao), QStringList{QStringLiteral("Nenhum produto em requisições em aberto.")});
+}
+
+// Every entry of the menus "Devoluções em Atraso", "Requisições" and "Pedidos de Compra" runs.
+TEST_F(RelatoriosDocumentosTest, TheirMenuEntriesAreEnabled)
+{
+    RegistraTelasRelatorios();
+    TfPrincipal w;
+    int entradas = 0;
+    for (const char* grupo : {"mRelDevolucoes", "mRelRequisicoes", "mRelPedidos"}) {
+        auto* menu = w.findChild<QMenu*>(QString::fromLatin1(grupo));
+        ASSERT_NE(menu, nullptr) << grupo;
+        for (QAction* a : menu->findChildren<QAction*>())
+            if (a->property("chaves").isValid()) {
+                ++entradas;
+                EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+            }
+    }
+    EXPECT_EQ(entradas, 3 + 27 + 25);
 }
 
 } // namespace
