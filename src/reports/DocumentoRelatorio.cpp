@@ -384,16 +384,21 @@ void DocumentoRelatorio::quebraObservacoes()
     const double largura = (larguraPagina() - 2 * M::kMargem - M::kRotuloObservacoes - kFolgaCelula) * kUnidadesPorMm;
     QString texto = observacoes_;
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextOption opcao;
+    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);  // a word wider than the line is cut
     for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
+        if (paragrafo.trimmed().isEmpty()) {
+            linhasObservacoes_ << QString();
+            continue;
+        }
         QTextLayout layout(paragrafo, fonteLinha());
+        layout.setTextOption(opcao);
         layout.beginLayout();
         for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
             linha.setLineWidth(largura);
             linhasObservacoes_ << paragrafo.mid(linha.textStart(), linha.textLength()).trimmed();
         }
         layout.endLayout();
-        if (paragrafo.isEmpty())
-            linhasObservacoes_ << QString();
     }
 }
 
