@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "uConfigBancoDados.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -60,4 +61,17 @@ bool ConectaBancoDados()
     const bool continua = passoConexao();
     liberaConfigBancoDados();  // not used again in this run
     return continua;
+}
+
+void ConectaSemTela()
+{
+    if (existeSingle() || (!existePathDados() && QFileInfo::exists(programFile(QStringLiteral("qm.fdb"))))) {
+        dmConexao()->ConectaSingle();
+        return;
+    }
+    if (!existePathDados())
+        throw qm::DbError(QStringLiteral("A pasta %1 não tem o banco de dados qm.fdb nem o arquivo Config.INI que diga "
+                                         "onde ele está.")
+                              .arg(QDir::toNativeSeparators(programFolder())));
+    dmConexao()->ConectaConfigurado(lerPathDados());
 }

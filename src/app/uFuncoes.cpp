@@ -306,6 +306,17 @@ void MascaraValor(QString& mascara)
     }
 }
 
+int CasasDecimaisValor()
+{
+    const int casas = casasDecimais(QStringLiteral("valor")).value_or(-1);
+    return casas >= 2 && casas <= 4 ? casas : 2;
+}
+
+qm::Decimal ValorTotalItem(qm::Decimal quantidade, qm::Decimal valorUnitario, int casas)
+{
+    return quantidade.times(valorUnitario, casas);
+}
+
 void FormatoQuantidade(QString& formato)
 {
     switch (casasDecimais(QStringLiteral("quantidade")).value_or(-1)) {

@@ -79,6 +79,14 @@ int RetornaCampoPorCodigo(const QString& tabela, const QString& campo, int codig
 void MascaraQuantidade(QString& mascara);
 void MascaraValor(QString& mascara);
 void FormatoQuantidade(QString& formato);
+// The decimal places of money values in casas_decimais (2, 3 or 4), read at each call; 2 when the
+// setting is missing or outside that range (what MascaraValor then leaves in place).
+int CasasDecimaisValor();
+
+// The total of one item of an order or a requisition: quantity × unit value, exact, rounded once
+// to `casas` places. A document's total is the sum of its items' totals, so the printed lines add
+// up to the printed total.
+qm::Decimal ValorTotalItem(qm::Decimal quantidade, qm::Decimal valorUnitario, int casas);
 
 // A product code as stored: trimmed and right-aligned in 15 characters ("" stays "").
 QString FormataCodigoProduto(const QString& codigo);

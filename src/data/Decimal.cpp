@@ -123,6 +123,14 @@ Decimal Decimal::rounded(int places) const
     return fromRaw(toInt64Checked(divRoundHalfEven(raw_, step) * step));
 }
 
+Decimal Decimal::times(Decimal o, int places) const
+{
+    checkPlaces(places, kScale);
+    // The exact product carries 10^8; one division brings it to `places`, then back to 10^4.
+    const int64_t step = kPow10[kScale - places];
+    return fromRaw(toInt64Checked(divRoundHalfEven(int128(raw_) * o.raw_, int128(kFactor) * step) * step));
+}
+
 std::optional<Decimal> Decimal::parse(QStringView text)
 {
     const QStringView s = text.trimmed();

@@ -47,6 +47,9 @@ public:
 
     // Rounded half-to-even to `places` decimal places (0..4).
     Decimal rounded(int places) const;
+    // this × o, exact, rounded half-to-even once to `places` (0..4): unlike (this * o).rounded(),
+    // no rounding to 4 places comes first (0,01495 goes to 0,01, not to 0,0150 and then 0,02).
+    Decimal times(Decimal o, int places) const;
 
     // Strict pt-BR parse: optional sign, digits, optional "." thousands groups, optional ","
     // and up to 4 decimals (more decimals round half-to-even). Surrounding blanks are allowed.

@@ -5,6 +5,7 @@
 
 #include "RelatorioDefinicao.h"
 
+#include <QDate>
 #include <QString>
 
 namespace qm::relatorios {
@@ -18,6 +19,13 @@ inline bool PorCodigo(const QString& ordem) { return ordem.compare(QLatin1String
 inline QString SufixoOrdem(bool porCodigo)
 {
     return porCodigo ? QStringLiteral("(Ordenado por Código)") : QStringLiteral("(Ordenado por Descrição)");
+}
+
+// The period line "lbPeriodo" of the reports that have one.
+inline QString TextoPeriodo(const QDate& de, const QDate& ate)
+{
+    return QStringLiteral("Período:") + de.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ")
+           + ate.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 namespace colunas {

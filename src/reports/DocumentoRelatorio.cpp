@@ -10,6 +10,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 #include <limits>
@@ -164,10 +165,15 @@ private:
 DocumentoRelatorio::DocumentoRelatorio(const DefinicaoRelatorio& definicao)
     : titulo_(definicao.titulo),
       periodo_(definicao.periodo),
+      subtitulo_(definicao.subtitulo),
       paisagem_(definicao.paisagem),
       colunas_(definicao.colunas),
       grupos_(definicao.grupos),
-      textoTotal_(definicao.textoTotal)
+      casasTotais_(definicao.casasTotais),
+      bloco_(definicao.bloco),
+      observacoes_(definicao.observacoes.trimmed()),
+      assinatura_(definicao.assinatura),
+      nomeAssinatura_(definicao.nomeAssinatura)
 {
     for (const ColunaRelatorio& c : colunas_)
         campos_ << c.campo.toUpper();
@@ -181,6 +187,40 @@ DocumentoRelatorio::DocumentoRelatorio(const DefinicaoRelatorio& definicao)
         campoTotal_ = int(campos_.size());
         campos_ << definicao.campoTotal.toUpper();
     }
+    for (const GrupoRelatorio& g : grupos_)
+        totaisGrupos_.push_back(totais(g.totais, g.rodape));
+    totaisResumoDef_ = totais(definicao.totais, definicao.textoTotal);
+}
+
+std::vector<DocumentoRelatorio::Total> DocumentoRelatorio::totais(const std::vector<TotalRelatorio>& definidos,
+                                                                  const QString& unico)
+{
+    std::vector<Total> r;
+    if (definidos.empty()) {
+        if (!unico.isEmpty())
+            r.push_back({unico, -1, {}});
+        return r;
+    }
+    for (const TotalRelatorio& t : definidos) {
+        int campo = -1;
+        if (!t.campoFiltro.isEmpty()) {
+            campo = campoIndice(t.campoFiltro);
+            if (campo < 0) {
+                campo = int(campos_.size());
+                campos_ << t.campoFiltro.toUpper();
+            }
+        }
+        r.push_back({t.texto, campo, t.valorFiltro.trimmed()});
+    }
+    return r;
+}
+
+bool DocumentoRelatorio::conta(const Total& total, int linha) const
+{
+    if (total.campoFiltro < 0)
+        return true;
+    const QVariant& v = valor(linha, total.campoFiltro);
+    return v.toString().trimmed() == total.valorFiltro;
 }
 
 DocumentoRelatorio::~DocumentoRelatorio() = default;
@@ -202,12 +242,23 @@ double DocumentoRelatorio::alturaPagina() const { return paisagem_ ? M::kLargura
 
 double DocumentoRelatorio::topoTitulo() const { return M::kMargem + cabecalho_.altura; }
 
-double DocumentoRelatorio::topoTitulosColunas() const
+double DocumentoRelatorio::topoBloco() const
 {
-    return topoTitulo() + M::kTitulo + (periodo_.isEmpty() ? 0 : M::kPeriodo);
+    return topoTitulo() + M::kTitulo + (periodo_.isEmpty() ? 0 : M::kPeriodo) + (subtitulo_.isEmpty() ? 0 : M::kSubtitulo);
 }
 
-double DocumentoRelatorio::topoCorpo() const { return topoTitulosColunas() + M::kTitulosColunas; }
+double DocumentoRelatorio::alturaBloco() const
+{
+    // A little air between the block and the column captions.
+    return bloco_.empty() ? 0 : double(bloco_.size()) * M::kLinhaBloco + 2;
+}
+
+double DocumentoRelatorio::topoTitulosColunas(int pagina) const
+{
+    return topoBloco() + (pagina == 0 ? alturaBloco() : 0);
+}
+
+double DocumentoRelatorio::topoCorpo(int pagina) const { return topoTitulosColunas(pagina) + M::kTitulosColunas; }
 
 double DocumentoRelatorio::baseCorpo() const { return alturaPagina() - M::kMargem - M::kRodapePagina; }
 
@@ -231,6 +282,8 @@ double DocumentoRelatorio::alturaFaixa(TipoFaixa tipo) const
     case TipoFaixa::Linha: return M::kLinha;
     case TipoFaixa::RodapeGrupo: return M::kRodapeGrupo;
     case TipoFaixa::Resumo: return M::kResumo;
+    case TipoFaixa::Observacoes: return M::kLinha;
+    case TipoFaixa::Assinatura: return M::kAssinatura;
     }
     return M::kLinha;
 }
@@ -241,7 +294,7 @@ void DocumentoRelatorio::adicionaFaixa(TipoFaixa tipo, int nivel, int indice, do
     // row) opens a new page, unless the page is still empty.
     if (y_ + altura + alturaJunto > baseCorpo() + 1e-6 && faixas_.size() > size_t(inicioPaginas_.back())) {
         inicioPaginas_.push_back(int(faixas_.size()));
-        y_ = topoCorpo();
+        y_ = topoCorpo(1);
     }
     faixas_.push_back({tipo, quint8(nivel), indice, float(y_)});
     y_ += altura;
@@ -254,16 +307,19 @@ void DocumentoRelatorio::diagrama()
     inicioPaginas_.assign(1, 0);
     subtotais_.clear();
     totalGeral_ = Decimal();
-    y_ = topoCorpo();
+    totaisResumo_.assign(totaisResumoDef_.size(), Decimal());
+    y_ = topoCorpo(0);
 
     const int niveis = int(grupos_.size());
-    std::vector<Decimal> acumulado(static_cast<size_t>(niveis), Decimal());
+    // The running totals of each footer line of each level.
+    std::vector<std::vector<Decimal>> acumulado(static_cast<size_t>(niveis));
     auto fechaGrupos = [&](int ateNivel) {
         for (int nivel = niveis - 1; nivel >= ateNivel; --nivel) {
-            if (grupos_[size_t(nivel)].rodape.isEmpty())
-                continue;
-            subtotais_.push_back(acumulado[size_t(nivel)]);
-            adicionaFaixa(TipoFaixa::RodapeGrupo, nivel, int(subtotais_.size()) - 1, M::kRodapeGrupo);
+            const auto& totais = totaisGrupos_[size_t(nivel)];
+            for (size_t k = 0; k < totais.size(); ++k) {
+                subtotais_.push_back({acumulado[size_t(nivel)][k], int(k)});
+                adicionaFaixa(TipoFaixa::RodapeGrupo, nivel, int(subtotais_.size()) - 1, M::kRodapeGrupo);
+            }
         }
     };
 
@@ -284,7 +340,7 @@ void DocumentoRelatorio::diagrama()
                 fechaGrupos(quebra);
         }
         for (int nivel = quebra; nivel < niveis; ++nivel) {
-            acumulado[size_t(nivel)] = Decimal();
+            acumulado[size_t(nivel)].assign(totaisGrupos_[size_t(nivel)].size(), Decimal());
             adicionaFaixa(TipoFaixa::CabecalhoGrupo, nivel, linha, M::kCabecalhoGrupo, M::kLinha);
         }
         adicionaFaixa(TipoFaixa::Linha, 0, linha, M::kLinha);
@@ -295,15 +351,55 @@ void DocumentoRelatorio::diagrama()
                                       ? v.value<Decimal>()
                                       : Decimal::fromDouble(v.toDouble());
                 totalGeral_ += d;
-                for (Decimal& a : acumulado)
-                    a += d;
+                for (int nivel = 0; nivel < niveis; ++nivel) {
+                    const auto& totais = totaisGrupos_[size_t(nivel)];
+                    for (size_t k = 0; k < totais.size(); ++k)
+                        if (conta(totais[k], linha))
+                            acumulado[size_t(nivel)][k] += d;
+                }
+                for (size_t k = 0; k < totaisResumoDef_.size(); ++k)
+                    if (conta(totaisResumoDef_[k], linha))
+                        totaisResumo_[k] += d;
             }
         }
     }
     if (n > 0)
         fechaGrupos(0);
-    if (!textoTotal_.isEmpty())
-        adicionaFaixa(TipoFaixa::Resumo, 0, 0, M::kResumo);
+    quebraObservacoes();
+    for (int k = 0; k < int(linhasObservacoes_.size()); ++k)
+        adicionaFaixa(TipoFaixa::Observacoes, 0, k, M::kLinha);
+    for (int k = 0; k < int(totaisResumoDef_.size()); ++k)
+        adicionaFaixa(TipoFaixa::Resumo, 0, k, M::kResumo);
+    if (assinatura_)
+        adicionaFaixa(TipoFaixa::Assinatura, 0, 0, M::kAssinatura);
+}
+
+void DocumentoRelatorio::quebraObservacoes()
+{
+    linhasObservacoes_.clear();
+    if (observacoes_.isEmpty())
+        return;
+    // Wrapped as the row font lays it out in the width beside the caption; each paragraph of
+    // the text starts a line of its own.
+    const double largura = (larguraPagina() - 2 * M::kMargem - M::kRotuloObservacoes - kFolgaCelula) * kUnidadesPorMm;
+    QString texto = observacoes_;
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextOption opcao;
+    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);  // a word wider than the line is cut
+    for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
+        if (paragrafo.trimmed().isEmpty()) {
+            linhasObservacoes_ << QString();
+            continue;
+        }
+        QTextLayout layout(paragrafo, fonteLinha());
+        layout.setTextOption(opcao);
+        layout.beginLayout();
+        for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
+            linha.setLineWidth(largura);
+            linhasObservacoes_ << paragrafo.mid(linha.textStart(), linha.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
 }
 
 void DocumentoRelatorio::defineFaixas(std::vector<FaixaRelatorio> faixas, std::vector<int> inicioPaginas)
@@ -328,15 +424,18 @@ int DocumentoRelatorio::paginaDaFaixa(int faixa) const
 
 int DocumentoRelatorio::campoIndice(const QString& campo) const { return int(campos_.indexOf(campo.toUpper())); }
 
-QString DocumentoRelatorio::moeda(Decimal valor)
+QString DocumentoRelatorio::moeda(Decimal valor, int casas)
 {
-    return valor.isNegative() ? QStringLiteral("-R$ ") + (-valor).format(2) : QStringLiteral("R$ ") + valor.format(2);
+    return valor.isNegative() ? QStringLiteral("-R$ ") + (-valor).format(casas) : QStringLiteral("R$ ") + valor.format(casas);
 }
 
 QString DocumentoRelatorio::textoCelula(int linha, int coluna) const
 {
     const QVariant& v = valor(linha, coluna);
-    switch (colunas_[size_t(coluna)].formato) {
+    const ColunaRelatorio& c = colunas_[size_t(coluna)];
+    if (!c.mascara.isEmpty() && c.formato != FormatoColuna::Texto)
+        return formatWithMask(v, c.mascara);
+    switch (c.formato) {
     case FormatoColuna::Texto: return v.toString().trimmed();
     case FormatoColuna::Quantidade: return formatWithMask(v, mascaraQuantidade_);
     case FormatoColuna::Valor: return formatWithMask(v, mascaraValor_);
@@ -354,8 +453,16 @@ QString DocumentoRelatorio::textoFaixa(const FaixaRelatorio& faixa) const
 {
     switch (faixa.tipo) {
     case TipoFaixa::CabecalhoGrupo: return textoGrupo(faixa.indice, faixa.nivel);
-    case TipoFaixa::RodapeGrupo: return grupos_[faixa.nivel].rodape + moeda(subtotais_[size_t(faixa.indice)]);
-    case TipoFaixa::Resumo: return textoTotal_ + moeda(totalGeral_);
+    case TipoFaixa::RodapeGrupo: {
+        const Subtotal& s = subtotais_[size_t(faixa.indice)];
+        return totaisGrupos_[faixa.nivel][size_t(s.total)].texto + moeda(s.valor, casasTotais_);
+    }
+    case TipoFaixa::Resumo:
+        return totaisResumoDef_[size_t(faixa.indice)].texto + moeda(totaisResumo_[size_t(faixa.indice)], casasTotais_);
+    case TipoFaixa::Observacoes:
+        return faixa.indice == 0 ? QStringLiteral("Observações: ") + linhasObservacoes_.value(0)
+                                 : linhasObservacoes_.value(faixa.indice);
+    case TipoFaixa::Assinatura: return nomeAssinatura_;
     case TipoFaixa::Linha: {
         QStringList partes;
         for (int c = 0; c < int(colunas_.size()); ++c)
@@ -426,6 +533,32 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
         p.setFont(fonte(9));
         p.drawText(emUnidades({esquerda, y, largura, M::kPeriodo}), Qt::AlignCenter, periodo_);
         y += M::kPeriodo;
+    }
+    if (!subtitulo_.isEmpty()) {
+        p.setFont(fonte(9, true));
+        p.drawText(emUnidades({esquerda, y, largura, M::kSubtitulo}), Qt::AlignCenter, subtitulo_);
+        y += M::kSubtitulo;
+    }
+    if (pagina == 0 && !bloco_.empty()) {
+        // The document's header block: each caption in bold with its value after it.
+        const QFont rotulo = fonte(9, true);
+        const QFont valor = fonte(9);
+        const QFontMetricsF medidasRotulo(rotulo);
+        for (const LinhaBloco& linha : bloco_) {
+            for (const CampoBloco& campo : linha) {
+                const double x = (esquerda + campo.x) * kUnidadesPorMm;
+                const QRectF r(x, y * kUnidadesPorMm, (esquerda + largura) * kUnidadesPorMm - x, M::kLinhaBloco * kUnidadesPorMm);
+                p.setFont(rotulo);
+                p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, campo.rotulo);
+                if (campo.valor.isEmpty())
+                    continue;
+                const double avanco = medidasRotulo.horizontalAdvance(campo.rotulo) + kFolgaCelula * kUnidadesPorMm;
+                p.setFont(valor);
+                p.drawText(r.adjusted(avanco, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, campo.valor);
+            }
+            y += M::kLinhaBloco;
+        }
+        y = topoTitulosColunas(0);
     }
 
     double soma = 0;
@@ -500,12 +633,35 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
                        textoFaixa(faixa));
             break;
         case TipoFaixa::Resumo:
-            p.drawLine(QPointF(esquerda * kUnidadesPorMm, faixa.y * kUnidadesPorMm),
-                       QPointF((esquerda + largura) * kUnidadesPorMm, faixa.y * kUnidadesPorMm));
+            // One rule above the first summary line.
+            if (faixa.indice == 0)
+                p.drawLine(QPointF(esquerda * kUnidadesPorMm, faixa.y * kUnidadesPorMm),
+                           QPointF((esquerda + largura) * kUnidadesPorMm, faixa.y * kUnidadesPorMm));
             p.setFont(fonte(9, true));
             p.drawText(emUnidades({esquerda, faixa.y, largura - kFolgaCelula, altura}), Qt::AlignRight | Qt::AlignVCenter,
                        textoFaixa(faixa));
             break;
+        case TipoFaixa::Observacoes: {
+            if (faixa.indice == 0) {
+                p.setFont(fonteNegrito());
+                p.drawText(emUnidades({esquerda + kFolgaCelula, faixa.y, M::kRotuloObservacoes, altura}),
+                           Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Observações:"));
+            }
+            p.setFont(fonteLinha());
+            const double x = esquerda + M::kRotuloObservacoes;
+            p.drawText(emUnidades({x, faixa.y, largura - M::kRotuloObservacoes, altura}), Qt::AlignLeft | Qt::AlignVCenter,
+                       linhasObservacoes_.value(faixa.indice));
+            break;
+        }
+        case TipoFaixa::Assinatura: {
+            const double meio = esquerda + largura / 2;
+            const double linha = faixa.y + altura - 9;
+            p.drawLine(QPointF((meio - M::kLinhaAssinatura / 2) * kUnidadesPorMm, linha * kUnidadesPorMm),
+                       QPointF((meio + M::kLinhaAssinatura / 2) * kUnidadesPorMm, linha * kUnidadesPorMm));
+            p.setFont(fonte(9));
+            p.drawText(emUnidades({esquerda, linha + 0.5, largura, 5}), Qt::AlignHCenter | Qt::AlignTop, nomeAssinatura_);
+            break;
+        }
         }
     }
 

@@ -58,14 +58,20 @@ struct MedidasRelatorio {
     static constexpr double kRodapePagina = 6;
     static constexpr double kRecuoGrupo = 4;  // indent of each nested group level
     static constexpr double kUnidadesPorMm = 10;  // painting units: tenths of a millimetre
+    static constexpr double kSubtitulo = 5;
+    static constexpr double kLinhaBloco = 5.5;  // a line of a document's header block
+    static constexpr double kRotuloObservacoes = 24;  // width of "Observações:" before the text
+    static constexpr double kAssinatura = 24;
+    static constexpr double kLinhaAssinatura = 80;  // length of the signature line
 };
 
-enum class TipoFaixa : quint8 { CabecalhoGrupo, Linha, RodapeGrupo, Resumo };
+enum class TipoFaixa : quint8 { CabecalhoGrupo, Linha, RodapeGrupo, Resumo, Observacoes, Assinatura };
 
 struct FaixaRelatorio {
     TipoFaixa tipo;
     quint8 nivel;  // group level of group headers and footers
-    int indice;    // row of group headers and rows; subtotal of group footers
+    int indice;    // row of group headers and rows; subtotal of group footers; line of the summary
+                   // and of the observations
     float y;       // top, millimetres from the paper's top
 };
 
@@ -98,6 +104,8 @@ public:
 
     const QString& titulo() const { return titulo_; }
     const QString& periodo() const { return periodo_; }
+    const QString& subtitulo() const { return subtitulo_; }
+    const std::vector<LinhaBloco>& bloco() const { return bloco_; }
     bool paisagem() const { return paisagem_; }
     double larguraPagina() const;  // millimetres, by orientation
     double alturaPagina() const;
@@ -106,8 +114,10 @@ public:
     int paginas() const { return int(inicioPaginas_.size()); }
     // Geometry of the common bands of every page (millimetres from the paper's top).
     double topoTitulo() const;           // under the header band
-    double topoTitulosColunas() const;   // under the title and period lines
-    double topoCorpo() const;            // first band of a page
+    double topoBloco() const;            // under the title, period and subtitle lines
+    double alturaBloco() const;          // a document's header block (first page only)
+    double topoTitulosColunas(int pagina) const;  // under the block on the first page
+    double topoCorpo(int pagina) const;  // first band of a page
     double baseCorpo() const;            // bands end above this line
     QRectF retanguloLogo() const;        // where the picture goes
     QRectF retanguloTexto(int linha) const;  // "lbTexto1" … "lbTexto5" (0 to 4)
@@ -115,8 +125,11 @@ public:
     const std::vector<FaixaRelatorio>& faixas() const { return faixas_; }
     // The bands of page `pagina` (0-based): [first, last).
     std::pair<int, int> faixasDaPagina(int pagina) const;
+    // The sum of the total field over every row.
     Decimal totalGeral() const { return totalGeral_; }
-    Decimal subtotal(int indice) const { return subtotais_.at(size_t(indice)); }
+    Decimal subtotal(int indice) const { return subtotais_.at(size_t(indice)).valor; }
+    // The summary lines' totals, in order.
+    const std::vector<Decimal>& totaisResumo() const { return totaisResumo_; }
 
     // ---- texts --------------------------------------------------------------------------------
     QString textoCelula(int linha, int coluna) const;  // formatted as the column says
@@ -125,8 +138,8 @@ public:
     const std::vector<GrupoRelatorio>& grupos() const { return grupos_; }
     QString textoRodapeEsquerda() const;  // "dd/mm/yyyy - hh:mm:ss"
     QString textoRodapeDireita(int pagina) const;  // "Página: N de M"
-    // Money with two decimals: "R$ 1.234,56".
-    static QString moeda(Decimal valor);
+    // Money with `casas` decimals: "R$ 1.234,56".
+    static QString moeda(Decimal valor, int casas = 2);
 
     // The first band at or after (pagina, faixa) in document order whose text contains `texto`
     // (case ignored), searching round to the beginning; -1 when none. Returns the band index.
@@ -151,16 +164,38 @@ protected:
     void defineFaixas(std::vector<FaixaRelatorio> faixas, std::vector<int> inicioPaginas);
 
 private:
+    // A total line with the field of its filter among campos_ (-1: every row).
+    struct Total {
+        QString texto;
+        int campoFiltro = -1;
+        QString valorFiltro;
+    };
+    struct Subtotal {
+        Decimal valor;
+        int total;  // the line of the group's totais_
+    };
+
     void adicionaFaixa(TipoFaixa tipo, int nivel, int indice, double altura, double alturaJunto = 0);
     double alturaFaixa(TipoFaixa tipo) const;
     int campoIndice(const QString& campo) const;
+    std::vector<Total> totais(const std::vector<TotalRelatorio>& totais, const QString& unico);
+    bool conta(const Total& total, int linha) const;
+    void quebraObservacoes();
 
     QString titulo_;
     QString periodo_;
+    QString subtitulo_;
     bool paisagem_ = false;
     std::vector<ColunaRelatorio> colunas_;
     std::vector<GrupoRelatorio> grupos_;
-    QString textoTotal_;
+    std::vector<std::vector<Total>> totaisGrupos_;  // by group level
+    std::vector<Total> totaisResumoDef_;
+    int casasTotais_ = 2;
+    std::vector<LinhaBloco> bloco_;
+    QString observacoes_;
+    QStringList linhasObservacoes_;  // wrapped to the width
+    bool assinatura_ = false;
+    QString nomeAssinatura_;
     QStringList campos_;
     std::vector<int> campoGrupoChave_;
     std::vector<int> campoGrupoTexto_;
@@ -174,7 +209,8 @@ private:
 
     std::vector<FaixaRelatorio> faixas_;
     std::vector<int> inicioPaginas_;  // first band of each page
-    std::vector<Decimal> subtotais_;
+    std::vector<Subtotal> subtotais_;
+    std::vector<Decimal> totaisResumo_;
     Decimal totalGeral_;
     double y_ = 0;  // while laying out
     // Widths of the row texts, learnt while painting (see LargurasTexto); painting is done on

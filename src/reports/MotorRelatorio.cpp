@@ -37,28 +37,57 @@ std::shared_ptr<DocumentoRelatorio> MontaDocumento(Connection& conexao, const De
             q.bind(it.key(), it.value());
     q.open();
 
-    const QStringList& campos = documento->campos();
-    std::vector<int> colunas;
-    colunas.reserve(size_t(campos.size()));
-    for (const QString& campo : campos) {
+    // Where each field of the document comes from: a column of the query, or a computation over
+    // some of them.
+    struct Fonte {
+        int coluna = -1;
+        const CampoCalculado* calculado = nullptr;
+        std::vector<int> origens;
+    };
+    auto coluna = [&q](const QString& campo) {
         const int c = q.columnIndex(campo);
         if (c < 0)
             throw DbError(QStringLiteral("O relatório pede o campo %1, que a consulta não traz.").arg(campo));
-        colunas.push_back(c);
+        return c;
+    };
+    const QStringList& campos = documento->campos();
+    std::vector<Fonte> fontes;
+    fontes.reserve(size_t(campos.size()));
+    for (const QString& campo : campos) {
+        Fonte f;
+        for (const CampoCalculado& c : definicao.calculados)
+            if (c.campo.compare(campo, Qt::CaseInsensitive) == 0)
+                f.calculado = &c;
+        if (f.calculado) {
+            for (const QString& origem : f.calculado->origens)
+                f.origens.push_back(coluna(origem));
+        } else {
+            f.coluna = coluna(campo);
+        }
+        fontes.push_back(std::move(f));
     }
 
     int lidas = 0;
+    std::vector<QVariant> origens;
     while (q.next()) {
         std::vector<QVariant> valores;
-        valores.reserve(colunas.size());
-        for (const int c : colunas)
-            valores.push_back(q.value(c));
+        valores.reserve(fontes.size());
+        for (const Fonte& f : fontes) {
+            if (!f.calculado) {
+                valores.push_back(q.value(f.coluna));
+                continue;
+            }
+            origens.clear();
+            for (const int c : f.origens)
+                origens.push_back(q.value(c));
+            valores.push_back(f.calculado->calcula(origens));
+        }
         documento->adicionaLinha(std::move(valores));
         if (++lidas % kLinhasPorAviso == 0 && progresso && !progresso->avanca(lidas, 0))
             return nullptr;
     }
     q.close();
-    if (lidas == 0)
+    if (lidas == 0 && !definicao.imprimeSemLinhas)
         return documento;
 
     // The data module of a report family applies the masks of the decimal places when it makes
@@ -86,7 +115,7 @@ std::shared_ptr<DocumentoRelatorio> ProduzRelatorio(const DefinicaoRelatorio& de
     }
     if (!documento)
         return nullptr;  // cancelled
-    if (documento->linhas() == 0) {
+    if (documento->linhas() == 0 && !definicao.imprimeSemLinhas) {
         MensagemInformacao(definicao.mensagemVazio);
         return nullptr;
     }

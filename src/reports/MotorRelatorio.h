@@ -4,7 +4,8 @@
 // and hands the laid-out document to the preview.
 //
 // Producing a report: the query is opened with the definition's parameters; no row shows the
-// definition's empty-result message and nothing else; otherwise the header band is filled
+// definition's empty-result message and nothing else (a document that prints without rows goes
+// on); otherwise the header band is filled
 // (CarregaCabecalhoRelatorio), the pages are laid out and the preview opens modally on the first
 // page. A long query shows its progress and can be cancelled.
 //
@@ -58,8 +59,8 @@ std::shared_ptr<DocumentoRelatorio> MontaDocumento(Connection& conexao, const De
                                                    ProgressoRelatorio* progresso = nullptr);
 
 // Produces the report: the document as MontaDocumento makes it, shown in the preview. No row:
-// the definition's information message and no preview. A failing query: the error box with the
-// database's message. Returns the document shown, null when none was.
+// the definition's information message and no preview (unless the definition prints without
+// rows). A failing query: the error box with the database's message. Returns the document shown, null when none was.
 std::shared_ptr<DocumentoRelatorio> ProduzRelatorio(const DefinicaoRelatorio& definicao);
 
 } // namespace qm::relatorios

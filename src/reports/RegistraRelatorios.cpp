@@ -1,9 +1,11 @@
-// The report families of the stock and product reports, the header screen and the barcode labels
-// take their places.
+// The report families, the header screen and the barcode labels take their places.
 #include "Relatorios.h"
+#include "RelatoriosDevolucoes.h"
 #include "RelatoriosItensAbaixo.h"
 #include "RelatoriosItensEstoque.h"
+#include "RelatoriosPedidos.h"
 #include "RelatoriosProdutos.h"
+#include "RelatoriosRequisicoes.h"
 #include "Telas.h"
 #include "uCabecalhoRelatorios.h"
 #include "uEtiquetasCodigoBarras.h"
@@ -14,6 +16,9 @@ void RegistraRelatorios()
     qm::relatorios::RegistraRelatoriosItensEstoque(catalogo);
     qm::relatorios::RegistraRelatoriosItensAbaixo(catalogo);
     qm::relatorios::RegistraRelatoriosProdutos(catalogo);
+    qm::relatorios::RegistraRelatoriosPedidos(catalogo);
+    qm::relatorios::RegistraRelatoriosRequisicoes(catalogo);
+    qm::relatorios::RegistraRelatoriosDevolucoes(catalogo);
     registroTelas().registra(QStringLiteral("TfCabecalhoRelatorios"), [](const QString&) { fCabecalhoRelatorios()->exec(); });
     registroTelas().registra(QStringLiteral("TfEtiquetasCodigoBarras"), [](const QString&) { fEtiquetasCodigoBarras()->exec(); });
 }

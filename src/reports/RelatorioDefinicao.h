@@ -13,9 +13,12 @@
 //   ProduzRelatorio(d);
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantHash>
 #include <QtCore/qnamespace.h>
 
+#include <functional>
 #include <vector>
 
 namespace qm::relatorios {
@@ -34,6 +37,16 @@ struct ColunaRelatorio {
     double largura = 20;  // millimetres
     Qt::Alignment alinhamento = Qt::AlignLeft;
     FormatoColuna formato = FormatoColuna::Texto;
+    QString mascara;  // a display mask of its own ("R$ ,###,###,##0.00"); empty: the format's
+};
+
+// A total line: `texto` + the sum of the report's campoTotal over the rows (of the group it
+// closes, or of the whole report) whose `campoFiltro` holds `valorFiltro` (blanks around it
+// ignored); over every row when campoFiltro is empty.
+struct TotalRelatorio {
+    QString texto;
+    QString campoFiltro;
+    QString valorFiltro;
 };
 
 // A group band: rows with the same `campoChave` (consecutive, so the query orders by it) are
@@ -44,7 +57,27 @@ struct GrupoRelatorio {
     QString campoTexto;
     QString cabecalho;  // "Estoque: "
     QString rodape;     // "Valor Total do Estoque: "; empty: no footer
+    // Footer lines of their own (several totals, each over some of the group's rows); when set,
+    // they take the place of `rodape`.
+    std::vector<TotalRelatorio> totais;
 };
+
+// A field computed from each row of the query before it is laid out; the columns and totals
+// name it like any field of the query. `calcula` gets the values of `origens`, in that order.
+struct CampoCalculado {
+    QString campo;
+    QStringList origens;
+    std::function<QVariant(const std::vector<QVariant>& origens)> calcula;
+};
+
+// One caption and its value in the header block of a document, `x` millimetres from the left
+// margin; the value follows the caption.
+struct CampoBloco {
+    QString rotulo;
+    QString valor;
+    double x = 0;
+};
+using LinhaBloco = std::vector<CampoBloco>;
 
 struct DefinicaoRelatorio {
     QString sql;
@@ -56,7 +89,25 @@ struct DefinicaoRelatorio {
     std::vector<GrupoRelatorio> grupos;  // outermost first
     QString campoTotal;  // the money column summed by group footers and the summary
     QString textoTotal;  // summary band: this text + the sum; empty: no summary
+    // Summary lines of their own (several totals, each over some of the rows); when set, they
+    // take the place of `textoTotal`.
+    std::vector<TotalRelatorio> totais;
+    int casasTotais = 2;    // decimals of the totals printed in texts (money)
     QString mensagemVazio;  // information box when the query brings no row
+    QString subtitulo;      // a line under the title and period ("Estoque: CENTRAL"); empty: none
+    std::vector<CampoCalculado> calculados;
+
+    // ---- documents (one order, one requisition) ----
+    // The header block: lines of captions and values on the first page, between the title and the
+    // column captions.
+    std::vector<LinhaBloco> bloco;
+    // Printed after the rows under "Observações:", wrapped to the width; empty: no such band.
+    QString observacoes;
+    // A signature line at the end with this name under it.
+    bool assinatura = false;
+    QString nomeAssinatura;
+    // The document is printed even when the query brings no row (its header block says enough).
+    bool imprimeSemLinhas = false;
 };
 
 } // namespace qm::relatorios

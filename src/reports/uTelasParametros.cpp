@@ -233,8 +233,9 @@ TfTelaDocumentoFornecedor* fTelaDocumentoFornecedor()
 
 // ---------------------------------------------------------------------------------------------
 
-TfTelaImprimeCodigo::TfTelaImprimeCodigo(const QString& classe, const QString& rotulo, Textos textos, QWidget* parent)
-    : TfTelaRelatorio(classe, QStringLiteral("Digite um Código e Clique em Confirmar"), parent), textos_(std::move(textos))
+TfTelaImprimeCodigo::TfTelaImprimeCodigo(const QString& classe, const QString& rotulo, const ImpressaoPorCodigo& impressao,
+                                         QWidget* parent)
+    : TfTelaRelatorio(classe, QStringLiteral("Digite um Código e Clique em Confirmar"), parent), impressao_(impressao)
 {
     codigo = adiciona<PecaCodigo>(rotulo);
 }
@@ -242,59 +243,30 @@ TfTelaImprimeCodigo::TfTelaImprimeCodigo(const QString& classe, const QString& r
 void TfTelaImprimeCodigo::btnConfirmarClick()
 {
     TEditQ* ed = codigo->edCodigo;
-    const QString texto = ed->text().trimmed();
-    if (texto.isEmpty()) {
-        MensagemInformacao(textos_.vazio);
-        ed->setFocus();
-        return;
-    }
-    int id = 0;
-    QString situacao;
-    bool numero = false;
-    const int valor = texto.toInt(&numero);
+    ConferenciaCodigo conferencia;
     try {
-        if (numero) {
-            qm::Query q(dmConexao()->SQLCHA, textos_.sql);
-            q.bind(QStringLiteral("codigo"), valor);
-            if (q.first()) {
-                id = q.value(0).toInt();
-                situacao = q.value(1).toString().trimmed();
-            }
-        }
+        conferencia = ConfereCodigo(impressao_, ed->text());
     } catch (const std::exception& e) {
         MensagemErro(qm::cadastros::MensagemDe(e));
         return;
     }
-    if (id == 0) {
-        MensagemInformacao(textos_.naoEncontrado);
-        ed->setFocus();
-        ed->selectAll();
-        return;
-    }
-    if (situacao == QLatin1String("C")) {
-        MensagemInformacao(textos_.cancelado);
-        return;
-    }
-    if (situacao == QLatin1String("R")) {
-        MensagemInformacao(textos_.reprovado);
+    if (conferencia.id == 0) {
+        MensagemInformacao(conferencia.recusa);
+        if (conferencia.noCampo) {
+            ed->setFocus();
+            ed->selectAll();
+        }
         return;
     }
     EscolhasRelatorio escolhas;
-    escolhas.*textos_.destino = id;
+    escolhas.*impressao_.destino = conferencia.id;
     ExecutaRelatorio(Relatorio, escolhas);
     done(QDialog::Accepted);
 }
 
 TfTelaRequisicao::TfTelaRequisicao(QWidget* parent)
-    : TfTelaImprimeCodigo(
-          QStringLiteral("TfTelaRequisicao"), QStringLiteral("Código da Requisição"),
-          {QStringLiteral("SELECT id_requisicao, situacao FROM requisicoes WHERE codigo = :codigo"),
-           QStringLiteral("Preencha o código da requisição e clique em confirmar."),
-           QStringLiteral("Requisição não encontrada, tente outro código."),
-           QStringLiteral("A requisição está cancelada, requisições canceladas não podem ser impressas"),
-           QStringLiteral("A requisição está reprovada, requisições reprovadas não podem ser impressas."),
-           &EscolhasRelatorio::idRequisicao},
-          parent)
+    : TfTelaImprimeCodigo(QStringLiteral("TfTelaRequisicao"), QStringLiteral("Código da Requisição"),
+                          ImpressaoPorCodigo::Requisicao(), parent)
 {
 }
 
@@ -305,15 +277,8 @@ TfTelaRequisicao* fTelaRequisicao()
 }
 
 TfTelaPedido::TfTelaPedido(QWidget* parent)
-    : TfTelaImprimeCodigo(
-          QStringLiteral("TfTelaPedido"), QStringLiteral("Código do Pedido"),
-          {QStringLiteral("SELECT id_pedido, situacao FROM pedidos WHERE codigo = :codigo"),
-           QStringLiteral("Preencha o código do pedido de compra e clique em confirmar."),
-           QStringLiteral("Pedido de compra não encontrado, tente outro código."),
-           QStringLiteral("O pedido de compra está cancelado, pedidos cancelados não podem ser impressos."),
-           QStringLiteral("O pedido de compra está reprovado, pedidos reprovados não podem ser impressos."),
-           &EscolhasRelatorio::idPedido},
-          parent)
+    : TfTelaImprimeCodigo(QStringLiteral("TfTelaPedido"), QStringLiteral("Código do Pedido"), ImpressaoPorCodigo::Pedido(),
+                          parent)
 {
 }
 

@@ -4,6 +4,7 @@
 // (uTelaRelatorioPecas.h), and the two dialogs that print one requisition or order by its code.
 // Every dialog is created on first use and kept for the run.
 
+#include "ImpressaoPorCodigo.h"
 #include "uTelaRelatorio.h"
 #include "uTelaRelatorioPecas.h"
 
@@ -168,7 +169,7 @@ public:
 TfTelaDocumentoFornecedor* fTelaDocumentoFornecedor();
 
 // Prints one requisition or order by its code and closes; refuses an empty code, an unknown one
-// and a cancelled or reproved document.
+// and a cancelled or reproved document (ImpressaoPorCodigo.h).
 class TfTelaImprimeCodigo : public TfTelaRelatorio {
     Q_OBJECT
 
@@ -178,18 +179,11 @@ public:
     void btnConfirmarClick() override;
 
 protected:
-    struct Textos {
-        QString sql;  // id and situacao by :codigo
-        QString vazio;
-        QString naoEncontrado;
-        QString cancelado;
-        QString reprovado;
-        int EscolhasRelatorio::*destino;
-    };
-    TfTelaImprimeCodigo(const QString& classe, const QString& rotulo, Textos textos, QWidget* parent);
+    TfTelaImprimeCodigo(const QString& classe, const QString& rotulo, const qm::relatorios::ImpressaoPorCodigo& impressao,
+                        QWidget* parent);
 
 private:
-    Textos textos_;
+    const qm::relatorios::ImpressaoPorCodigo& impressao_;
 };
 
 class TfTelaRequisicao : public TfTelaImprimeCodigo {

@@ -11,6 +11,7 @@
 #include "FiltrosLista.h"
 #include "GridSorting.h"
 #include "Mensagens.h"
+#include "RelatoriosRequisicoes.h"
 #include "RotinasCadastro.h"
 #include "uDadosRequisicoes.h"
 #include "uMotivosRequisicoes.h"
@@ -95,9 +96,6 @@ TfManutRequisicoes::TfManutRequisicoes(QWidget* parent, TDmRequisicoes* dm)
     botoes2->addStretch(1);
     btnFechar = BotaoNaLinha(this, botoes2, QStringLiteral("btnFechar"), QStringLiteral("Fechar"));
     raiz->addLayout(botoes2);
-    // The requisition prints are not part of the program yet: nothing to offer.
-    btnImprimir->setEnabled(false);
-    btnImprimirSemValores->setEnabled(false);
     OrdemTabDoLayout();
 
     AplicaDica(btnBRequisitante, QStringLiteral("Busca Requisitante"),
@@ -119,6 +117,8 @@ TfManutRequisicoes::TfManutRequisicoes(QWidget* parent, TDmRequisicoes* dm)
     connect(btnCancelar, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnCancelarClick);
     connect(btnExcluir, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnExcluirClick);
     connect(btnConsultar, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnConsultarClick);
+    connect(btnImprimir, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnImprimirClick);
+    connect(btnImprimirSemValores, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnImprimirSemValoresClick);
     connect(btnFechar, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnFecharClick);
 }
 
@@ -338,6 +338,29 @@ void TfManutRequisicoes::btnConsultarClick()
 {
     if (confere(QStringLiteral("03.09"), QStringLiteral("É necessário selecionar a requisição que deseja consultar.")))
         abreDados(QStringLiteral("Consultar"), dm_->IdAtual());
+}
+
+bool TfManutRequisicoes::podeImprimir(const QString& permissao)
+{
+    return confere(permissao,
+                   QStringLiteral("Nenhuma requisição foi selecionada. Selecione a requisição que deseja imprimir e "
+                                  "clique no botão \"Imprimir\"."),
+                   {{QStringLiteral("C"),
+                     QStringLiteral("A requisição está cancelada, requisições canceladas não podem ser impressas")},
+                    {QStringLiteral("R"),
+                     QStringLiteral("A requisição está reprovada, requisições reprovadas não podem ser impressas.")}});
+}
+
+void TfManutRequisicoes::btnImprimirClick()
+{
+    if (podeImprimir(QStringLiteral("03.10")))
+        GeraRequisicao(dm_->IdAtual(), true);
+}
+
+void TfManutRequisicoes::btnImprimirSemValoresClick()
+{
+    if (podeImprimir(QStringLiteral("03.11")))
+        GeraRequisicao(dm_->IdAtual(), false);
 }
 
 void TfManutRequisicoes::btnFecharClick() { QDialog::done(QDialog::Rejected); }

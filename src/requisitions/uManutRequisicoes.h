@@ -6,8 +6,8 @@
 // stays when the list is filtered again. One button per action, each checking its permission
 // first (03.01 to 03.11), then the selection and the situation of the row, before it opens the
 // editing screen in its mode or the reproval or cancellation dialog; the list is filtered again
-// afterwards. The two print buttons stay disabled while the requisition prints are not part of
-// the program.
+// afterwards. "Imprimir" prints the requisition with its values, "Imprimir(Sem Valores)" without
+// them (GeraRequisicao); neither prints a cancelled or reproved one.
 //
 // Keys: F5 in the requester code presses its search button.
 
@@ -79,6 +79,8 @@ public:
     virtual void btnCancelarClick();
     void btnExcluirClick();
     void btnConsultarClick();
+    virtual void btnImprimirClick();
+    void btnImprimirSemValoresClick();
     virtual void btnFecharClick();
 
 protected:
@@ -91,6 +93,9 @@ protected:
     // message shown) when the action may not go on. `recusas`: situation letter -> text.
     bool confere(const QString& permissao, const QString& naoSelecionada,
                  const std::vector<std::pair<QString, QString>>& recusas = {});
+    // The checks of the print buttons (the permission, the selection, neither cancelled nor
+    // reproved): false, with the message shown, when the current requisition may not be printed.
+    bool podeImprimir(const QString& permissao);
     // The situation boxes and the period as the screen shows them.
     TFiltroRequisicoes filtroDaTela() const;
 

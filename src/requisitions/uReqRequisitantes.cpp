@@ -10,6 +10,7 @@
 #include "EditQ.h"
 #include "LabelQ.h"
 #include "Mensagens.h"
+#include "RelatoriosRequisicoes.h"
 #include "RotinasCadastro.h"
 #include "Telas.h"
 #include "uFuncoes.h"
@@ -93,6 +94,24 @@ void TfManutReqRequisitantes::btnCancelarClick()
     fCancelarReqRequisitantes()->IdRequisicao = dm_->IdAtual();
     fCancelarReqRequisitantes()->exec();
     Filtrar();
+}
+
+void TfManutReqRequisitantes::btnImprimirClick()
+{
+    if (!podeImprimir(QString()))
+        return;
+    // Another requester's requisition is taken as missing, as the print would say of a gone one.
+    const int id = dm_->IdAtual();
+    try {
+        if (!doRequisitante(id)) {
+            MensagemInformacao(QStringLiteral("Requisição não encontrada."));
+            return;
+        }
+    } catch (const std::exception& e) {
+        MensagemErro(MensagemDe(e));
+        return;
+    }
+    GeraRequisicao(id, false);
 }
 
 void TfManutReqRequisitantes::btnFecharClick()

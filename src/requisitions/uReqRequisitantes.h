@@ -9,8 +9,8 @@
 // draw from, the requester always himself, no permission asked. Every requisition taken from the
 // list is checked again against the logged-in requester (ambiente().IdRequisitante) on what the
 // data module reads, so another requester's is refused as if it did not exist. "Fechar" on the
-// list ends the program: there is nothing else for a requester. Printing stays disabled while the
-// requisition prints are not part of the program.
+// list ends the program: there is nothing else for a requester. "Imprimir" prints his requisition
+// without values.
 
 #include "uDadosRequisicoes.h"
 #include "uManutRequisicoes.h"
@@ -28,6 +28,7 @@ public:
 
     void Filtrar() override;
     void btnCancelarClick() override;
+    void btnImprimirClick() override;
     void btnFecharClick() override;
 
 protected:

@@ -217,6 +217,33 @@ TEST(DecimalRounding, RoundedGoesHalfToEven)
     }
 }
 
+// The exact product rounded once: 1,3 × 0,0115 = 0,01495 goes to 0,01 at two places, where the
+// product rounded to four places first (0,0150) would go to 0,02.
+TEST(DecimalRounding, TimesRoundsTheExactProductOnce)
+{
+    const struct {
+        int64_t a, b;
+        int places;
+        int64_t expected;
+    } cases[] = {
+        {13000, 115, 2, 100},     // 1,3 × 0,0115 = 0,01495 -> 0,01
+        {13000, 115, 3, 150},     // -> 0,015
+        {13000, 115, 4, 150},     // -> 0,0150, as the plain product
+        {10000, 3330, 2, 3300},   // 0,333 -> 0,33
+        {5000, 250, 3, 120},      // 0,5 × 0,025 = 0,0125 -> 0,012 (half to even)
+        {5000, 350, 3, 180},      // 0,0175 -> 0,018
+        {-13000, 115, 2, -100},
+        {25000, 10000, 0, 20000}, // 2,5 -> 2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " x " << c.b << " to " << c.places);
+        EXPECT_EQ(raw(c.a).times(raw(c.b), c.places), raw(c.expected));
+    }
+    EXPECT_NE(raw(13000).times(raw(115), 2), (raw(13000) * raw(115)).rounded(2));
+    EXPECT_THROW(raw(kMaxRaw).times(raw(20000), 2), std::overflow_error);
+    EXPECT_THROW(raw(1).times(raw(1), 5), std::invalid_argument);
+}
+
 TEST(DecimalRounding, RoundingPastTheEndsOfTheRangeOverflows)
 {
     // 922337203685477,5807 rounds to ...478, which is beyond the largest raw value.

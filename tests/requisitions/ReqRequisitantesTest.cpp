@@ -235,7 +235,7 @@ TEST_F(ReqRequisitantesTest, ListShowsOnlyHisOwnWithoutValuesAndHeContinuesAndCa
                        static_cast<QWidget*>(l->btnReprovar), static_cast<QWidget*>(l->btnExcluir),
                        static_cast<QWidget*>(l->btnAlterarDados), static_cast<QWidget*>(l->edCodigoRequisitante)})
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
-    EXPECT_FALSE(l->btnImprimir->isEnabled());
+    EXPECT_TRUE(l->btnImprimir->isEnabled());
     // The quick search by the other one's code finds nothing of his.
     digita(l->edBuscaCodigo, QStringLiteral("2"));
     clica(l->btnFiltrarCodigo);
