@@ -14,6 +14,7 @@
 #include "TelasSeguranca.h"
 #include "TelasUsuarios.h"
 #include "Telas.h"
+#include "TelasManutencao.h"
 #include "uAbertura.h"
 #include "uPrincipal.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     RegistraTelasRequisicoes();
     RegistraRelatorios();
     RegistraTelasRelatorios();
+    RegistraTelasManutencao();
 
     if (!VerificaInstanciaUnica())
         return 0;
