@@ -2,9 +2,14 @@
 
 #include "Telas.h"
 #include "uBackup.h"
+#include "uConfiguracoesGerais.h"
 
 void RegistraTelasManutencao()
 {
     registroTelas().registra(QStringLiteral("TfBackup"), [](const QString&) { fBackup()->exec(); });
     registroTelas().registra(QStringLiteral("TfRestauraBackup"), [](const QString&) { fRestauraBackup()->exec(); });
+    registroTelas().registra(QStringLiteral("TfConfiguracoesCasasDecimais"),
+                             [](const QString&) { fConfiguracoesCasasDecimais()->exec(); });
+    registroTelas().registra(QStringLiteral("TfConfiguracoesTelaPrincipal"),
+                             [](const QString&) { fConfiguracoesTelaPrincipal()->exec(); });
 }

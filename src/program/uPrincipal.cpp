@@ -205,6 +205,7 @@ TfPrincipal::TfPrincipal(QWidget* parent) : QMainWindow(parent)
     RotinasJanelaPrincipal& janela = rotinasJanelaPrincipal();
     janela.SetaPermissoesMenu = [this] { SetaPermissoesMenu(); };
     janela.RetiraMenus = [this] { RetiraMenus(); };
+    janela.MostrarImagemTelaPrincipal = [this] { MostrarImagemTelaPrincipal(); };
 
     resize(1024, 700);
     setWindowState(Qt::WindowMaximized);
