@@ -22,6 +22,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace qm::atualizacoes;
 
 namespace {
@@ -232,22 +234,30 @@ void ChecaAtualizacoes(const QString& origem)
         aguarde->setMargin(20);
         aguarde->show();
     }
-    cliente()->BuscaVersao(QUrl(endereco), [inicio, aguarde](std::optional<VersaoDisponivel> versao, const QString&) {
+    // From the menu (and from the schema check, which ends the program right after) the caller
+    // gets back once the answer was dealt with; the window keeps repainting meanwhile. At start
+    // nobody waits.
+    auto laco = inicio ? nullptr : std::make_shared<QEventLoop>();
+    cliente()->BuscaVersao(QUrl(endereco), [inicio, aguarde, laco](std::optional<VersaoDisponivel> versao, const QString&) {
         if (aguarde)
             aguarde->close();
         if (!versao) {
             if (!inicio)
                 MensagemInformacao(QStringLiteral("Não foi verificar se existem novas versões disponíveis."));
-            return;
+        } else {
+            // The latest version as the server said it, beside the program.
+            QFile local(programFile(QStringLiteral("versao.txt")));
+            if (local.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                local.write(versao->texto.toLatin1() + '\n');
+            const bool nova = EhMaisNova(versao->versao, ambiente().Versao);
+            if (nova)
+                MensagemInformacao(QStringLiteral("Nova versão disponível para download."));
+            if (nova || !inicio)
+                MostraTelaAtualizacoes(versao);
         }
-        // The running version is kept in the local file as the server said it.
-        QFile local(programFile(QStringLiteral("versao.txt")));
-        if (local.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            local.write(versao->texto.toLatin1() + '\n');
-        const bool nova = EhMaisNova(versao->versao, ambiente().Versao);
-        if (nova)
-            MensagemInformacao(QStringLiteral("Nova versão disponível para download."));
-        if (nova || !inicio)
-            MostraTelaAtualizacoes(versao);
+        if (laco)
+            laco->quit();
     });
+    if (laco)
+        laco->exec(QEventLoop::ExcludeUserInputEvents);
 }

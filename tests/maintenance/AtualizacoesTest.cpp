@@ -190,6 +190,20 @@ TEST_F(AtualizacoesTest, FromTheMenuTheScreenSaysWhatTheServerOffers)
     EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Não foi verificar se existem novas versões disponíveis.")});
 }
 
+// At start the check returns at once: the window goes on while the server is asked, and the
+// answer opens the screen when it has a newer version.
+TEST_F(AtualizacoesTest, TheStartUpCheckDoesNotWaitForTheServer)
+{
+    publica("5.3.1-01122016", instalador);
+    bool abriu = false;
+    AoAbrir<TfAtualizacoes> aoAbrir([&](TfAtualizacoes*) { abriu = true; });
+    ChecaAtualizacoes(QStringLiteral("Inicializacao"));
+    EXPECT_EQ(http.pedidos, 0);
+    EXPECT_FALSE(abriu);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return abriu; }, 20000));
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Nova versão disponível para download.")});
+}
+
 TEST_F(AtualizacoesTest, WithoutAnAddressNothingIsAskedAndTheScreenSaysSo)
 {
     configuraEndereco(QString());
