@@ -103,8 +103,7 @@ void FazBackup(const ConnectionParams& banco, const QString& destino, const Prog
 int OutrasConexoes(Connection& conexao)
 {
     Query q(conexao, QStringLiteral("SELECT COUNT(*) FROM mon$attachments "
-                                    "WHERE mon$attachment_id <> CURRENT_CONNECTION AND mon$system_flag = 0 "
-                                    "AND mon$remote_process IS DISTINCT FROM 'service'"));
+                                    "WHERE mon$attachment_id <> CURRENT_CONNECTION AND mon$system_flag = 0"));
     q.first();
     return q.value(0).toInt();
 }
