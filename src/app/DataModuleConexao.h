@@ -6,6 +6,9 @@
 class TdmConexao {
 public:
     qm::Connection SQLCHA;
+    // Set while a restore works on SQLCHA from a thread of its own and swaps the database file:
+    // the connection watchdog leaves the connection alone until it is cleared.
+    bool ReconexaoSuspensa = false;
 
     // Single mode: qm.fdb of the program folder, opened embedded. Throws qm::DbError.
     void ConectaSingle();

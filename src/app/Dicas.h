@@ -2,7 +2,8 @@
 
 // The hints of buttons and fields: a title and body lines, kept in the "title|body|0" form (body
 // lines separated by CR LF, a multi-line body ending with one) in the widget's "Hint" property,
-// and shown as a tooltip with the title in bold over the body.
+// and shown as the system's standard hint: a tooltip with picture 0 (32 x 32) beside the title in
+// bold over the body.
 
 #include <QString>
 #include <QStringList>

@@ -73,6 +73,8 @@ struct RotinasJanelaPrincipal {
     std::function<void()> SetaPermissoesMenu;
     // Takes the menu and the toolbar away: a requester user works only in his own module.
     std::function<void()> RetiraMenus;
+    // Shows or hides the main window's picture by the stored settings (after they change).
+    std::function<void()> MostrarImagemTelaPrincipal;
 };
 
 RotinasJanelaPrincipal& rotinasJanelaPrincipal();

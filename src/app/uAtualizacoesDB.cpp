@@ -2,6 +2,7 @@
 
 #include "Ambiente.h"
 #include "DataModuleConexao.h"
+#include "VersaoSistema.h"
 #include "Mensagens.h"
 #include "Telas.h"
 
@@ -93,20 +94,6 @@ const AjusteEsquema kAjustesEsquema[] = {
     {"produtos_fornecedores", semProdutosFornecedores, criaProdutosFornecedores},
 };
 
-// The build date of a version: day, month and year in its last eight characters.
-std::optional<QDate> dataVersao(const QString& versao)
-{
-    const QString v = versao.trimmed();
-    const qsizetype n = v.size();
-    if (n < 8)
-        return std::nullopt;
-    const QString texto = v.mid(n - 8, 2) + u'/' + v.mid(n - 6, 2) + u'/' + v.mid(n - 4, 4);
-    const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!data.isValid())
-        return std::nullopt;
-    return data;
-}
-
 QString mensagemDe(const std::exception& e)
 {
     if (const auto* db = dynamic_cast<const qm::DbError*>(&e))
@@ -173,11 +160,11 @@ bool ChecaVersaoSistema()
         return true;
     }
 
-    // A version whose date cannot be read was not written by any build of the program; it is
-    // not taken for a newer one, so the upgrade below stamps it with a readable one.
-    const std::optional<QDate> dataBanco = dataVersao(versaoBanco);
-    const std::optional<QDate> dataPrograma = dataVersao(versaoPrograma);
-    if (dataBanco && dataPrograma && *dataBanco > *dataPrograma) {
+    // A version that cannot be read was not written by any build of the program; it is not taken
+    // for a newer one, so the upgrade below stamps it with a readable one.
+    const std::optional<VersaoSistema> banco = LeVersao(versaoBanco);
+    const std::optional<VersaoSistema> programa = LeVersao(versaoPrograma);
+    if (banco && programa && *banco > *programa) {
         MensagemAviso(QStringLiteral("Você está tentando acessar o sistema com uma versão menor que a versão do "
                                      "seu banco de dados, você precisa no mínimo da versão ")
                       + versaoBanco + QStringLiteral(" instalada para utilizar o sistema."));

@@ -4,9 +4,8 @@
 
 // The schema version check of the start: the database records in table `versao` the version of
 // the program that last brought it up to date. A newer program upgrades it (or just stamps it),
-// an older one refuses to run. Versions read "5.3.0-26102016": numbers, a dash and the build
-// date (day, month, year) in the last eight characters; only the build dates decide which is
-// newer. The program's own version is ambiente().Versao.
+// an older one refuses to run. Versions read "5.3.0-26102016" and compare by their numbers, then
+// their build dates (VersaoSistema.h). The program's own version is ambiente().Versao.
 
 // The check, run once at start on the shared connection. True: the start goes on (upgraded,
 // stamped or already current, or an upgrade that failed and will be tried at the next start).

@@ -15,6 +15,7 @@
 #include "TelasSeguranca.h"
 #include "TelasUsuarios.h"
 #include "Telas.h"
+#include "TelasManutencao.h"
 #include "uAbertura.h"
 #include "uPrincipal.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     RegistraTelasPedidos();
     RegistraRelatorios();
     RegistraTelasRelatorios();
+    RegistraTelasManutencao();
 
     if (!VerificaInstanciaUnica())
         return 0;

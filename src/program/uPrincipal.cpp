@@ -205,6 +205,7 @@ TfPrincipal::TfPrincipal(QWidget* parent) : QMainWindow(parent)
     RotinasJanelaPrincipal& janela = rotinasJanelaPrincipal();
     janela.SetaPermissoesMenu = [this] { SetaPermissoesMenu(); };
     janela.RetiraMenus = [this] { RetiraMenus(); };
+    janela.MostrarImagemTelaPrincipal = [this] { MostrarImagemTelaPrincipal(); };
 
     resize(1024, 700);
     setWindowState(Qt::WindowMaximized);
@@ -575,6 +576,8 @@ void TfPrincipal::MostrarImagemTelaPrincipal()
 
 void TfPrincipal::TimerConexaoTimer()
 {
+    if (dmConexao()->ReconexaoSuspensa)
+        return;
     // The server is asked beside the window; a probe still unanswered after a whole tick means
     // a server that does not answer, and the shared connection is left alone until it does.
     if (!SondaServidor->inicia(dmConexao()->SQLCHA.params(), kSqlVerificacao))
@@ -588,6 +591,8 @@ void TfPrincipal::SondaConexaoRespondeu(bool respondeu)
         return;
     }
     lbConexao->clear();
+    if (dmConexao()->ReconexaoSuspensa)
+        return;
     // The server has just answered, so the shared connection can be checked here without
     // freezing the window: a statement on it, and on failure a new connection with the same
     // parameters (a failure of that is left to the next tick).

@@ -158,8 +158,9 @@ TEST_F(AtualizacoesDBTest, EveryVersionOfTheUpgradeListGetsTheColumn)
 
 TEST_F(AtualizacoesDBTest, NewerDatabaseStopsTheProgram)
 {
-    // Only the build dates count: "4.0.0" is a newer build than "5.3.0-26102016".
-    for (const char* versao : {"5.3.0-27102016", "4.0.0-01012017", "5.3.1-26112016"}) {
+    // Numbers first, then the build date: a later build of the same version, a bigger number
+    // whatever its date.
+    for (const char* versao : {"5.3.0-27102016", "9.9.9-01012000", "5.3.1-26112016", "6.0.0-01012010"}) {
         SCOPED_TRACE(versao);
         removeColunaRecebido();
         carimba(versao);
@@ -194,9 +195,10 @@ TEST_F(AtualizacoesDBTest, EmptyVersionTableGetsTheProgramsVersionAndNoUpgrade)
 
 TEST_F(AtualizacoesDBTest, OlderVersionOutsideTheListIsOnlyStamped)
 {
-    // Unknown versions with an earlier build date, bigger numbers included, and a version that
-    // no build ever wrote.
-    for (const char* versao : {"5.2.3-01102016", "9.9.9-01012000", "5.3.0-26102015", "lixo"}) {
+    // Unknown older versions (smaller numbers whatever their date, the same numbers built
+    // earlier) and versions that no build ever wrote.
+    for (const char* versao : {"5.2.3-01102016", "4.0.0-01012017", "5.3.0-26102015", "lixo", "5.3-27102016",
+                               "5.3.0-31022017"}) {
         SCOPED_TRACE(versao);
         removeColunaRecebido();
         carimba(versao);

@@ -1,0 +1,39 @@
+#pragma once
+
+// Backup and restore through the Firebird service manager of the server that holds the
+// database (or the embedded engine, for a plain path), in this process: no command line, so the
+// password never shows in a process list. The backup streams back to this machine ("stdout" of
+// the service) and the restore streams from it ("stdin"), so the backup file is wherever the
+// user chose, whichever machine holds the database.
+
+#include "Database.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+namespace qm {
+
+// The service manager and the database's path on its machine, from a connection's "Database":
+// "host[/port]:path" gives "host[/port]:service_mgr" and path; a plain path the embedded one.
+struct EnderecoServico {
+    QString servico;
+    QString banco;
+};
+EnderecoServico enderecoServico(const QString& database);
+
+// Bytes moved so far; called from the thread that runs the operation.
+using ProgressoServico = std::function<void(qint64 bytes)>;
+
+// Writes the backup of `banco.database` into `destino` (open for writing). Throws DbError with
+// the server's message when the service reports a failure, or when `destino` refuses a write.
+void backupPorServico(const ConnectionParams& banco, QIODevice& destino, const ProgressoServico& progresso = {});
+
+// Restores the backup read from `origem` (open for reading) into the new database
+// `banco.database`, which must not exist (nothing is ever overwritten). Throws DbError with the
+// server's message on failure; the partial database the service may leave is the caller's to
+// remove.
+void restauraPorServico(const ConnectionParams& banco, QIODevice& origem, const ProgressoServico& progresso = {});
+
+} // namespace qm
