@@ -12,6 +12,7 @@
 #include "GridSorting.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "RelatoriosPedidos.h"
 #include "uDadosPedidos.h"
 #include "uImportarNFE.h"
 #include "uFuncoes.h"
@@ -118,8 +119,6 @@ TfManutPedidos::TfManutPedidos(QWidget* parent, TDmPedidos* dm) : DialogoQ(paren
     botoes2->addStretch(1);
     btnFechar = BotaoNaLinha(this, botoes2, QStringLiteral("btnFechar"), QStringLiteral("Fechar"));
     raiz->addLayout(botoes2);
-    // The order print is not part of the program yet: nothing to offer.
-    btnImprimir->setEnabled(false);
     OrdemTabDoLayout();
 
     AplicaDica(btnBFornecedor, QStringLiteral("Busca Fornecedor"),
@@ -135,6 +134,7 @@ TfManutPedidos::TfManutPedidos(QWidget* parent, TDmPedidos* dm) : DialogoQ(paren
     connect(dbgPedidos, &DBGrid::titleClicked, this, &TfManutPedidos::dbgPedidosTitleClick);
     connect(btnNovo, &QAbstractButton::clicked, this, &TfManutPedidos::btnNovoClick);
     connect(btnImportarNFE, &QAbstractButton::clicked, this, &TfManutPedidos::btnImportarNFEClick);
+    connect(btnImprimir, &QAbstractButton::clicked, this, &TfManutPedidos::btnImprimirClick);
     connect(btnAlterarDados, &QAbstractButton::clicked, this, &TfManutPedidos::btnAlterarDadosClick);
     connect(btnContinuar, &QAbstractButton::clicked, this, &TfManutPedidos::btnContinuarClick);
     connect(btnAprovar, &QAbstractButton::clicked, this, &TfManutPedidos::btnAprovarClick);
@@ -302,6 +302,17 @@ void TfManutPedidos::btnImportarNFEClick()
     importacao->exec();
     if (importacao->Importou)
         Filtrar();
+}
+
+void TfManutPedidos::btnImprimirClick()
+{
+    if (!TemPermissao(QStringLiteral("04.10")))
+        return;
+    if (dm_->IdAtual() == 0) {
+        MensagemInformacao(QStringLiteral("É necessário selecionar o pedido de compra que deseja imprimir."));
+        return;
+    }
+    GeraPedido(dm_->IdAtual());
 }
 
 void TfManutPedidos::btnAlterarDadosClick()

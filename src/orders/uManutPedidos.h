@@ -93,6 +93,7 @@ public:
     void btnExcluirClick();
     void btnConsultarClick();
     void btnImportarNFEClick();
+    void btnImprimirClick();
     void btnFecharClick();
 
 private:

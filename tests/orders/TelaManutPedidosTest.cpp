@@ -165,7 +165,6 @@ TEST_F(TelaManutPedidosTest, FiltersPeriodBoxesSupplierAndQuickSearches)
 
     TfManutPedidos* l = lista();
     EXPECT_EQ(l->windowTitle(), QStringLiteral("Pedidos de Compra"));
-    EXPECT_FALSE(l->btnImprimir->isEnabled());
     // The period leaves p3 out; the earlier order first.
     EXPECT_EQ(grade(l->dbgPedidos), (QStringList{"2", "1"}));
     // The cancelled row in red, the open one not.
@@ -831,6 +830,36 @@ TEST_F(TelaManutPedidosTest, ImportarNFEOpensTheImportAndTheListShowsTheNewOrder
     digita(l->edBuscaDocumento, QStringLiteral("1234"));
     clica(l->btnFiltrarDocumento);
     EXPECT_EQ(grade(l->dbgPedidos), QStringList{"1"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing from the list
+
+// The report presenter that keeps what it was given to show.
+class DocumentosMostrados : public qm::test::ArquivosEscolhidos {
+public:
+    void mostra(std::shared_ptr<qm::relatorios::DocumentoRelatorio> documento) override { mostrados.push_back(documento); }
+    std::vector<std::shared_ptr<qm::relatorios::DocumentoRelatorio>> mostrados;
+};
+
+TEST_F(TelaManutPedidosTest, ImprimirPrintsTheCurrentOrderAndSaysWhenThereIsNone)
+{
+    DocumentosMostrados apresentacao;
+    const int p = pedidoCom2Itens();
+    TfManutPedidos* l = lista(p);
+    ASSERT_TRUE(l->btnImprimir->isEnabled());
+    clica(l->btnImprimir);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
+    ASSERT_EQ(apresentacao.mostrados.size(), 1u);
+    EXPECT_GE(apresentacao.mostrados.front()->paginas(), 1);
+
+    // An empty list: the Part's text, nothing printed.
+    digita(l->edBuscaCodigo, QStringLiteral("999"));
+    clica(l->btnFiltrarCodigo);
+    mensagens.clear();
+    clica(l->btnImprimir);
+    EXPECT_EQ(mensagens.texts(), QStringList{"É necessário selecionar o pedido de compra que deseja imprimir."});
+    EXPECT_EQ(apresentacao.mostrados.size(), 1u);
 }
 
 } // namespace
