@@ -317,6 +317,29 @@ qm::Decimal ValorTotalItem(qm::Decimal quantidade, qm::Decimal valorUnitario, in
     return quantidade.times(valorUnitario, casas);
 }
 
+qm::Decimal TotalDosItens(qm::Connection& conexao, const QString& consulta, const QVariantHash& parametros)
+{
+    int casas = -1;
+    {
+        qm::Query q(conexao, QStringLiteral("SELECT valor FROM casas_decimais"));
+        if (q.first() && q.value(0).isValid() && !q.value(0).isNull())
+            casas = toInt(toInteger(q.value(0)));
+    }
+    if (casas < 2 || casas > 4)
+        casas = 2;  // as CasasDecimaisValor
+    qm::Query q(conexao, consulta);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.bind(it.key(), it.value());
+    q.open();
+    qm::Decimal total;
+    auto decimalDe = [](const QVariant& v) {
+        return v.isValid() && !v.isNull() ? v.value<qm::Decimal>() : qm::Decimal();
+    };
+    while (q.next())
+        total += ValorTotalItem(decimalDe(q.value(0)), decimalDe(q.value(1)), casas);
+    return total;
+}
+
 void FormatoQuantidade(QString& formato)
 {
     switch (casasDecimais(QStringLiteral("quantidade")).value_or(-1)) {

@@ -87,6 +87,10 @@ int CasasDecimaisValor();
 // to `casas` places. A document's total is the sum of its items' totals, so the printed lines add
 // up to the printed total.
 qm::Decimal ValorTotalItem(qm::Decimal quantidade, qm::Decimal valorUnitario, int casas);
+// The total of a document's items, each by ValorTotalItem at the money places configured now:
+// `consulta` gives one row per item (quantity, unit value). Read on `conexao`, inside its open
+// transaction when it has one; it is the total the document stores and prints.
+qm::Decimal TotalDosItens(qm::Connection& conexao, const QString& consulta, const QVariantHash& parametros);
 
 // A product code as stored: trimmed and right-aligned in 15 characters ("" stays "").
 QString FormataCodigoProduto(const QString& codigo);

@@ -322,10 +322,11 @@ bool TDmPedidos::CodigoExiste(int Codigo, int IdPedido)
 
 Decimal TDmPedidos::RetornaValorTotal(int IdPedido)
 {
-    return decimalDe(PrimeiroValor(QStringLiteral("SELECT SUM(valor * quantidade) AS total FROM produtos_pedidos "
-                                                  "WHERE id_pedido = :id_pedido"),
-                                   {{QStringLiteral("id_pedido"), IdPedido}}))
-        .rounded(kCasasValor);
+    // Each item's total rounded once to the money places, then summed: the stored total is the sum
+    // of the lines the printed order shows.
+    return TotalDosItens(Conexao(), QStringLiteral("SELECT quantidade, valor FROM produtos_pedidos WHERE id_pedido = "
+                                                   ":id_pedido"),
+                         {{QStringLiteral("id_pedido"), IdPedido}});
 }
 
 QString TDmPedidos::LeObservacoes(int IdPedido)

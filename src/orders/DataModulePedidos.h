@@ -179,7 +179,8 @@ public:
     int NovoCodigo();
     // Whether an order other than `IdPedido` (0 for a new one) has the number.
     bool CodigoExiste(int Codigo, int IdPedido);
-    // SUM(valor * quantidade) of the order's items, four places; 0 without items.
+    // The order's total: each item's quantity x unit value rounded once to the money places
+    // configured (ValorTotalItem), summed; 0 without items. What the printed order adds up to.
     qm::Decimal RetornaValorTotal(int IdPedido);
     // The observations; the reproval date and reason; the cancellation date and reason (for the
     // dialogs in "Consultar"). Empty values when the order does not exist.

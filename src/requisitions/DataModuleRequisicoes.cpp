@@ -396,10 +396,12 @@ void TDmRequisicoes::ReverteEntrega(int IdRequisicao)
 
 void TDmRequisicoes::AtualizaTotal(int IdRequisicao)
 {
-    const Decimal total = decimalDe(
-        PrimeiroValor(QStringLiteral("SELECT SUM(valor * quantidade) AS total FROM produtos_requisicoes "
-                                     "WHERE id_requisicao = :id_requisicao"),
-                      {{QStringLiteral("id_requisicao"), IdRequisicao}}));
+    // Each item's total rounded once to the money places, then summed: the stored total is the
+    // sum of the lines the printed requisition shows.
+    const Decimal total = TotalDosItens(Conexao(),
+                                        QStringLiteral("SELECT quantidade, valor FROM produtos_requisicoes "
+                                                       "WHERE id_requisicao = :id_requisicao"),
+                                        {{QStringLiteral("id_requisicao"), IdRequisicao}});
     Executa(QStringLiteral("UPDATE requisicoes SET total = :total WHERE id_requisicao = :id_requisicao"),
             {{QStringLiteral("total"), decimal(total)}, {QStringLiteral("id_requisicao"), IdRequisicao}});
 }

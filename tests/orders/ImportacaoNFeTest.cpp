@@ -70,7 +70,9 @@ TEST_F(ImportacaoNFeTest, ANewSupplierAndNewProductsBecomeAnOpenOrder)
     EXPECT_EQ(p.value(1).toString(), "A");
     EXPECT_EQ(p.value(2).toDate(), QDate(2016, 10, 26));
     EXPECT_EQ(p.value(3).toString(), "1234");
-    EXPECT_EQ(p.value(4).value<Decimal>(), *Decimal::parse(QStringLiteral("91,4999")));
+    // 5,50 + 22,00 + 64,00 (3 x 21,3333 = 63,9999, each line at the two money places): the total
+    // the printed order adds up to.
+    EXPECT_EQ(p.value(4).value<Decimal>(), *Decimal::parse(QStringLiteral("91,5")));
     EXPECT_EQ(p.value(5).toInt(), 1);
     EXPECT_EQ(p.value(6).toInt(), 8);
     p.close();

@@ -164,6 +164,21 @@ TEST_F(Pedidos, CriaAprovaERecebeTudoComEntradasLotesECustos)
     EXPECT_EQ(linhas, 2);
 }
 
+TEST_F(Pedidos, TotalEhASomaDasLinhasArredondadasUmaVez)
+{
+    // 1,3 x 0,0115 = 0,01495 per line: each line prints 0,01, so the order's total is 0,03 (the
+    // sum of the exact products, 0,04485, would round to 0,04 and disagree with its lines).
+    const int p = novo();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(inclui(itemPedido(p, kSimples, "1,3", "0,0115")), "");
+    EXPECT_EQ(dm.RetornaValorTotal(p), dec("0,03"));
+    EXPECT_EQ(decimal("SELECT total FROM pedidos WHERE id_pedido = :p", {{"p", p}}), dec("0,03"));
+    // With four places configured the lines keep them: 3 x 0,0150.
+    c().execute("UPDATE casas_decimais SET valor = 4");
+    ASSERT_EQ(inclui(itemPedido(p, kSimples, "1", "0")), "");
+    EXPECT_EQ(decimal("SELECT total FROM pedidos WHERE id_pedido = :p", {{"p", p}}), dec("0,045"));
+}
+
 TEST_F(Pedidos, DoisRecebimentosParciaisCompletamOPedido)
 {
     int simples = 0, lote = 0;
