@@ -49,6 +49,16 @@ protected:
         return f;
     }
 
+    // Chooses the second stock of the destination list from the keyboard, as a user does (the
+    // field that had the focus is left first).
+    static void escolheDestino(TfTransferenciaEstoques* f)
+    {
+        f->cbEstoqueDestino->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(f->cbEstoqueDestino, Qt::Key_Down);
+        ASSERT_EQ(f->cbEstoqueDestino->currentIndex(), 1);
+    }
+
     // Types into the field and leaves it for `proximo`, so its exit handling runs.
     static void preenche(TEditQ* campo, const QString& texto, QWidget* proximo)
     {
@@ -122,7 +132,7 @@ TEST_F(TransferenciaTest, LotControlledProductMovesBetweenStocks)
     preenche(f->edQuantidade, "3", f->edDocumento);
     EXPECT_EQ(f->edValorTotal->valor(), dec("6"));
     preenche(f->edDocumento, "tr1", f->edData);
-    f->cbEstoqueDestino->setCurrentIndex(1);
+    escolheDestino(f);
     f->btnGravar->click();
 
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
@@ -169,7 +179,7 @@ TEST_F(TransferenciaTest, ProductThatAsksForAnApplicationMovesWithoutOne)
     preenche(f->edCodigo, "4", f->edQuantidade);
     EXPECT_TRUE(f->cbLote->isHidden());
     preenche(f->edQuantidade, "5", f->edDocumento);
-    f->cbEstoqueDestino->setCurrentIndex(1);
+    escolheDestino(f);
     f->btnGravar->click();
 
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
@@ -283,7 +293,7 @@ TEST_F(TransferenciaTest, EngineRefusalOfEitherHalfUndoesBoth)
         preenche(f->edCodigo, c.codigo, f->edQuantidade);
         preenche(f->edQuantidade, c.quantidade, f->edDocumento);
         f->edDocumento->setFocus();  // leaving again after the warning goes on
-        f->cbEstoqueDestino->setCurrentIndex(1);
+        escolheDestino(f);
         f->btnGravar->click();
         EXPECT_EQ(mensagens.texts(), c.mensagens);
         EXPECT_EQ(f->edQuantidade->valor(), dec(c.quantidade.toUtf8().constData()));  // kept for correction
@@ -315,7 +325,7 @@ TEST_F(TransferenciaTest, QuantityThatLooksLikeABarcodeAsksBeforeTransferring)
     cad.estoqueProduto(2, 1);
     const QString antes = estadoDoEstoque(db.connection());
     TfTransferenciaEstoques* f = abre();
-    f->cbEstoqueDestino->setCurrentIndex(1);
+    escolheDestino(f);
     digita(f->edCodigo, "1");
     tab();
     digita(f->edQuantidade, "96385074");  // an EAN-8 code

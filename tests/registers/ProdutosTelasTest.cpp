@@ -156,7 +156,7 @@ TEST_F(ProdutosTelasTest, FilterValuesTheColumnCannotHoldMatchNothing)
     TfManutProdutos* f = abreLista();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        (f->gbFiltraPor->*c.tipo)->setChecked(true);
+        clica(f->gbFiltraPor->*c.tipo);
         digita(f->edFiltro, c.filtro);
         QTest::keyClick(f->edFiltro, Qt::Key_Return);
         EXPECT_EQ(f->dbgProdutos->model()->rowCount(), 0);
@@ -166,7 +166,7 @@ TEST_F(ProdutosTelasTest, FilterValuesTheColumnCannotHoldMatchNothing)
     AoAbrir<TfBuscaProdutos> busca([&](TfBuscaProdutos* b) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.nome);
-            (b->gbFiltraPor->*c.tipo)->setChecked(true);
+            clica(b->gbFiltraPor->*c.tipo);
             digita(b->edFiltro, c.filtro);
             QTest::keyClick(b->edFiltro, Qt::Key_Return);
             EXPECT_EQ(b->dbgProdutos->model()->rowCount(), 0);
