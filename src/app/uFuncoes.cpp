@@ -2,6 +2,7 @@
 
 #include "DataModuleConexao.h"
 #include "DataModuleFuncoes.h"
+#include "ValoresColuna.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -306,10 +307,19 @@ void MascaraValor(QString& mascara)
     }
 }
 
+namespace {
+
+// The money places as configured, when they are 2, 3 or 4; else 2.
+int casasValorValidas(std::optional<int> casas)
+{
+    return casas && *casas >= 2 && *casas <= 4 ? *casas : 2;
+}
+
+} // namespace
+
 int CasasDecimaisValor()
 {
-    const int casas = casasDecimais(QStringLiteral("valor")).value_or(-1);
-    return casas >= 2 && casas <= 4 ? casas : 2;
+    return casasValorValidas(casasDecimais(QStringLiteral("valor")));
 }
 
 qm::Decimal ValorTotalItem(qm::Decimal quantidade, qm::Decimal valorUnitario, int casas)
@@ -319,22 +329,18 @@ qm::Decimal ValorTotalItem(qm::Decimal quantidade, qm::Decimal valorUnitario, in
 
 qm::Decimal TotalDosItens(qm::Connection& conexao, const QString& consulta, const QVariantHash& parametros)
 {
-    int casas = -1;
+    std::optional<int> configuradas;
     {
         qm::Query q(conexao, QStringLiteral("SELECT valor FROM casas_decimais"));
         if (q.first() && q.value(0).isValid() && !q.value(0).isNull())
-            casas = toInt(toInteger(q.value(0)));
+            configuradas = toInt(toInteger(q.value(0)));
     }
-    if (casas < 2 || casas > 4)
-        casas = 2;  // as CasasDecimaisValor
+    const int casas = casasValorValidas(configuradas);
     qm::Query q(conexao, consulta);
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
         q.bind(it.key(), it.value());
     q.open();
     qm::Decimal total;
-    auto decimalDe = [](const QVariant& v) {
-        return v.isValid() && !v.isNull() ? v.value<qm::Decimal>() : qm::Decimal();
-    };
     while (q.next())
         total += ValorTotalItem(decimalDe(q.value(0)), decimalDe(q.value(1)), casas);
     return total;
