@@ -40,4 +40,14 @@ void aplicaMascara(qm::ClientDataSet& cds, const QString& nome, void (*mascara)(
     cds.setDisplayMask(nome, texto);
 }
 
+int inteiroAtual(const qm::ClientDataSet& cds, const QString& nome)
+{
+    return cds.isActive() && !cds.isEmpty() ? cds.asInteger(nome) : 0;
+}
+
+QString textoAtual(const qm::ClientDataSet& cds, const QString& nome)
+{
+    return cds.isActive() && !cds.isEmpty() ? cds.asString(nome).trimmed() : QString();
+}
+
 } // namespace lista

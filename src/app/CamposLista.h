@@ -25,4 +25,8 @@ void oculto(qm::ClientDataSet& cds, const QString& nome, qm::FieldType tipo = qm
 // MascaraQuantidade): the settings may have changed them since the last opening.
 void aplicaMascara(qm::ClientDataSet& cds, const QString& nome, void (*mascara)(QString&));
 
+// A field of the list's current row: 0 / "" (trimmed) when the list is closed or empty.
+int inteiroAtual(const qm::ClientDataSet& cds, const QString& nome);
+QString textoAtual(const qm::ClientDataSet& cds, const QString& nome);
+
 } // namespace lista

@@ -212,16 +212,12 @@ void TDmPedidos::FiltrarDocumento(const QString& Documento, DBGrid* grid)
 
 int TDmPedidos::IdAtual() const
 {
-    if (!CdsPedidos.isActive() || CdsPedidos.isEmpty())
-        return 0;
-    return CdsPedidos.asInteger(QStringLiteral("ID_PEDIDO"));
+    return lista::inteiroAtual(CdsPedidos, QStringLiteral("ID_PEDIDO"));
 }
 
 QString TDmPedidos::SituacaoAtual() const
 {
-    if (!CdsPedidos.isActive() || CdsPedidos.isEmpty())
-        return {};
-    return CdsPedidos.asString(QStringLiteral("SITUACAO")).trimmed();
+    return lista::textoAtual(CdsPedidos, QStringLiteral("SITUACAO"));
 }
 
 void TDmPedidos::AbreCdsProdutosPedido(int IdPedido)

@@ -189,16 +189,12 @@ void TDmRequisicoes::FiltrarCodigo(int Codigo, int IdRequisitante, DBGrid* grid)
 
 int TDmRequisicoes::IdAtual() const
 {
-    if (!CdsRequisicoes.isActive() || CdsRequisicoes.isEmpty())
-        return 0;
-    return CdsRequisicoes.asInteger(QStringLiteral("ID_REQUISICAO"));
+    return lista::inteiroAtual(CdsRequisicoes, QStringLiteral("ID_REQUISICAO"));
 }
 
 QString TDmRequisicoes::SituacaoAtual() const
 {
-    if (!CdsRequisicoes.isActive() || CdsRequisicoes.isEmpty())
-        return {};
-    return CdsRequisicoes.asString(QStringLiteral("SITUACAO")).trimmed();
+    return lista::textoAtual(CdsRequisicoes, QStringLiteral("SITUACAO"));
 }
 
 void TDmRequisicoes::AbreCdsProdutosRequisicao(int AuxIDRequisicao)
