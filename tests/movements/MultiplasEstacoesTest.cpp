@@ -10,14 +10,13 @@
 #include "DataModuleConexao.h"
 #include "DataModuleMovimentacoesEstoques.h"
 #include "EstoqueTeste.h"
-#include "ServidorFirebird.h"
+#include "EstacoesDeTrabalho.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 
 #include <map>
 #include <memory>
@@ -37,9 +36,6 @@ constexpr int kEsperaEstacaoMs = 240000;   // and is killed if it has not ended 
 constexpr int kProdutoSimples = 1;
 constexpr int kProdutoComLotes = 2;
 
-const char* const kVariavelBanco = "QM_ESTACAO_BANCO";
-const char* const kVariavelSenha = "QM_ESTACAO_SENHA";
-const char* const kVariavelSemente = "QM_ESTACAO_SEMENTE";
 
 // The refusals a workstation may meet: not enough stock, or not enough in the lot.
 bool recusaEsperada(const QString& mensagem)
@@ -60,7 +56,7 @@ public:
         ambiente().AMB_CasasDecimaisVALOR = 2;
         ambiente().AMB_REQ_RequisitarProdutoZerado = QStringLiteral("N");
         qm::Connection& c = dmConexao()->SQLCHA;
-        c.open({qEnvironmentVariable(kVariavelBanco), QStringLiteral("SYSDBA"), qEnvironmentVariable(kVariavelSenha)});
+        qm::test::estacoes::abre(c);
 
         // The lots of the lot-controlled product, by stock.
         std::map<int, std::vector<int>> lotes;
@@ -73,7 +69,7 @@ public:
         }
         ASSERT_EQ(lotes.size(), 2u);
 
-        std::mt19937 sorteio(unsigned(qEnvironmentVariableIntValue(kVariavelSemente)));
+        std::mt19937 sorteio(qm::test::estacoes::semente());
         auto ate = [&](int n) { return int(sorteio() % unsigned(n)); };
         TdmMovimentacoesEstoques& engine = *dmMovimentacoesEstoques();
         int entradas = 0, saidas = 0, recusas = 0;
@@ -146,13 +142,8 @@ void carimbaOrdem(qm::Connection& c)
 }
 
 // The worker exists only in a process started with the database to work on.
-[[maybe_unused]] const bool estacaoRegistrada = [] {
-    if (qEnvironmentVariableIsEmpty(kVariavelBanco))
-        return false;
-    ::testing::RegisterTest("EstacaoDeTrabalho", "Executa", nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> ::testing::Test* { return new EstacaoDeTrabalho; });
-    return true;
-}();
+[[maybe_unused]] const bool estacaoRegistrada =
+    qm::test::estacoes::registra<EstacaoDeTrabalho>(__FILE__, __LINE__);
 
 // ---------------------------------------------------------------------------------------------
 // The journal replayed
@@ -225,24 +216,6 @@ protected:
         }
     }
 
-    std::vector<std::unique_ptr<QProcess>> iniciaEstacoes()
-    {
-        std::vector<std::unique_ptr<QProcess>> estacoes;
-        for (int i = 0; i < kEstacoes; ++i) {
-            auto p = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QString::fromLatin1(kVariavelBanco), servidor.endereco(db.path()));
-            env.insert(QString::fromLatin1(kVariavelSenha), servidor.senha());
-            env.insert(QString::fromLatin1(kVariavelSemente), QString::number(1000 + i));
-            p->setProcessEnvironment(env);
-            p->setProcessChannelMode(QProcess::MergedChannels);
-            p->setChildProcessModifier(qm::test::ServidorFirebird::morreComOPai);
-            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacaoDeTrabalho.Executa")});
-            estacoes.push_back(std::move(p));
-        }
-        return estacoes;
-    }
-
     qm::test::TestDatabase db;
     qm::test::ServidorFirebird servidor;
 };
@@ -257,27 +230,13 @@ TEST_F(MultiplasEstacoes, EntradasESaidasSimultaneasDoMesmoProdutoBatemComODiari
     ASSERT_TRUE(servidor.inicia(&erro)) << erro.toStdString();
 
     int movimentos = 0;
-    {
-        auto estacoes = iniciaEstacoes();
-        const QRegularExpression resultado(QStringLiteral("QM_RESULTADO (\\d+) (\\d+) (\\d+)"));
-        for (int i = 0; i < kEstacoes; ++i) {
-            QProcess& p = *estacoes[size_t(i)];
-            if (!p.waitForFinished(kEsperaEstacaoMs)) {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-            const QString saida = QString::fromUtf8(p.readAll());
-            SCOPED_TRACE(QStringLiteral("estação %1:\n%2").arg(i).arg(saida).toStdString());
-            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(p.exitCode(), 0);
-            const auto m = resultado.match(saida);
-            ASSERT_TRUE(m.hasMatch());
-            printf("estação %d: %s entradas, %s saídas, %s recusas\n", i, qPrintable(m.captured(1)),
-                   qPrintable(m.captured(2)), qPrintable(m.captured(3)));
-            const int aceitas = m.captured(1).toInt() + m.captured(2).toInt();
-            EXPECT_GT(aceitas, kOperacoesPorEstacao / 2);
-            movimentos += aceitas;
-        }
+    // Each workstation counts its entries, exits and refusals.
+    for (const std::vector<int>& contagens :
+         qm::test::estacoes::executa(servidor, db.path(), kEstacoes, 1000, kEsperaEstacaoMs)) {
+        ASSERT_EQ(contagens.size(), 3u);
+        const int aceitas = contagens[0] + contagens[1];
+        EXPECT_GT(aceitas, kOperacoesPorEstacao / 2);
+        movimentos += aceitas;
     }
 
     qm::Connection& c = dmConexao()->SQLCHA;

@@ -8,7 +8,7 @@
 // the engine's own refusals: they waited for each other.
 
 #include "PedidosTeste.h"
-#include "ServidorFirebird.h"
+#include "EstacoesDeTrabalho.h"
 
 #include "Ambiente.h"
 #include "DataModuleConexao.h"
@@ -16,11 +16,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -34,10 +31,6 @@ constexpr int kOperacoesPorEstacao = 200;
 constexpr int kPedidos = 20;
 constexpr int kLimiteEstacaoMs = 120000;  // a workstation stops after this long
 constexpr int kEsperaEstacaoMs = 240000;  // and is killed if it has not ended after this long
-
-const char* const kVariavelBanco = "QM_ESTACAO_BANCO";
-const char* const kVariavelSenha = "QM_ESTACAO_SENHA";
-const char* const kVariavelSemente = "QM_ESTACAO_SEMENTE";
 
 // What a workstation may be told when another one got there first.
 bool recusaEsperada(const QString& mensagem)
@@ -85,10 +78,10 @@ public:
     {
         ambiente().AMB_CasasDecimaisVALOR = 2;
         qm::Connection& c = dmConexao()->SQLCHA;
-        c.open({qEnvironmentVariable(kVariavelBanco), QStringLiteral("SYSDBA"), qEnvironmentVariable(kVariavelSenha)});
+        estacoes::abre(c);
         TDmPedidos& dm = *DmPedidos();
 
-        std::mt19937 sorteio(unsigned(qEnvironmentVariableIntValue(kVariavelSemente)));
+        std::mt19937 sorteio(estacoes::semente());
         auto ate = [&](int n) { return int(sorteio() % unsigned(n)); };
         // A random row of a query's first column, 0 when it has none.
         auto algum = [&](const QString& sql, const QVariantHash& p) {
@@ -202,13 +195,7 @@ public:
 };
 
 // The worker exists only in a process started with the database to work on.
-[[maybe_unused]] const bool estacaoRegistrada = [] {
-    if (qEnvironmentVariableIsEmpty(kVariavelBanco))
-        return false;
-    ::testing::RegisterTest("EstacaoDeTrabalho", "Executa", nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> ::testing::Test* { return new EstacaoDeTrabalho; });
-    return true;
-}();
+[[maybe_unused]] const bool estacaoRegistrada = estacoes::registra<EstacaoDeTrabalho>(__FILE__, __LINE__);
 
 // ---------------------------------------------------------------------------------------------
 
@@ -241,38 +228,8 @@ TEST_F(MultiplasEstacoesPedidos, EstacoesSimultaneasRecebemCadaItemUmaVez)
 
     QString erro;
     ASSERT_TRUE(servidor.inicia(&erro)) << erro.toStdString();
-    {
-        std::vector<std::unique_ptr<QProcess>> estacoes;
-        for (int i = 0; i < kEstacoes; ++i) {
-            auto p = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QString::fromLatin1(kVariavelBanco), servidor.endereco(db.path()));
-            env.insert(QString::fromLatin1(kVariavelSenha), servidor.senha());
-            env.insert(QString::fromLatin1(kVariavelSemente), QString::number(3000 + i));
-            p->setProcessEnvironment(env);
-            p->setProcessChannelMode(QProcess::MergedChannels);
-            p->setChildProcessModifier(ServidorFirebird::morreComOPai);
-            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EstacaoDeTrabalho.Executa")});
-            estacoes.push_back(std::move(p));
-        }
-        const QRegularExpression resultado(QStringLiteral("QM_RESULTADO (\\d+) (\\d+)"));
-        for (int i = 0; i < kEstacoes; ++i) {
-            QProcess& p = *estacoes[size_t(i)];
-            if (!p.waitForFinished(kEsperaEstacaoMs)) {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-            const QString saida = QString::fromUtf8(p.readAll());
-            SCOPED_TRACE(QStringLiteral("estação %1:\n%2").arg(i).arg(saida).toStdString());
-            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(p.exitCode(), 0);
-            const auto m = resultado.match(saida);
-            ASSERT_TRUE(m.hasMatch());
-            printf("estação %d: %s feitas, %s recusas\n%s", i, qPrintable(m.captured(1)), qPrintable(m.captured(2)),
-                   qPrintable(saida.section(QStringLiteral("QM_RESULTADO"), 1).section(QLatin1Char('\n'), 1, 1) + "\n"));
-            EXPECT_GT(m.captured(1).toInt(), 0);
-        }
-    }
+    for (const std::vector<int>& feitasERecusas : estacoes::executa(servidor, db.path(), kEstacoes, 3000, kEsperaEstacaoMs))
+        EXPECT_GT(feitasERecusas.empty() ? 0 : feitasERecusas[0], 0);
 
     c.open({servidor.endereco(db.path()), QStringLiteral("SYSDBA"), servidor.senha()});
 
