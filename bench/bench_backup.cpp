@@ -116,6 +116,9 @@ int main(int argc, char** argv)
         const double b = mediana(backups), bg = mediana(backupsGbak);
         const double r = mediana(restauracoes), rg = mediana(restauracoesGbak);
         imprime("backup_programa", b, "ms");
+        // The first round of the process, ours and gbak's: the database file not yet in the cache.
+        imprime("backup_programa_primeira", backups.front(), "ms");
+        imprime("backup_gbak_primeira", backupsGbak.front(), "ms");
         imprime("backup_gbak", bg, "ms");
         imprime("backup_programa_vs_gbak", b / bg, "ratio");
         imprime("restauracao_programa", r, "ms");

@@ -111,6 +111,8 @@ int main(int argc, char** argv)
             umProduto.push_back(roda(tela, apresentacao, 1));
         }
         imprime("etiquetas_1000_pdf", mediana(distintos), "ms");
+        // The first sheet of the process (fonts and zint not warmed yet): what a user meets.
+        imprime("etiquetas_1000_pdf_primeira", distintos.front(), "ms");
         imprime("etiquetas_1000_pdf_um_produto", mediana(umProduto), "ms");
         imprime("etiquetas_1000_paginas", apresentacao.paginas, "pages");
 

@@ -171,6 +171,8 @@ int main(int argc, char** argv)
         imprime("nfe_plano_990_itens", mediana(planos), "ms");
         imprime("nfe_gravacao_990_itens", mediana(gravacoes), "ms");
         imprime("nfe_importacao_990_itens", mediana(totais), "ms");
+        // The first import of the process: nothing of it in any cache yet, what a user meets.
+        imprime("nfe_importacao_990_itens_primeira", totais.front(), "ms");
         imprime("nfe_tamanho_990_itens", double(tamanho) / 1024.0, "KB");
         c.close();
     } catch (const std::exception& e) {

@@ -94,6 +94,9 @@ void pdf(const char* nome, qm::Connection& c, const QString& arquivo, Definicao 
         cpu.push_back(cpuMs() - antes);
     }
     imprime(nome, mediana(tempos), "ms");
+    // The first of the rounds: nothing of this report in any cache yet (the first report of the
+    // process also pays for the fonts).
+    imprime((QByteArray(nome) + "_primeira").constData(), tempos.front(), "ms");
     imprime((QByteArray(nome) + "_cpu").constData(), mediana(cpu), "ms");
     if (nomePaginas)
         imprime(nomePaginas, paginas, "pages");
