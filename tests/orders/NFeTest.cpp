@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringEncoder>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -216,6 +217,11 @@ TEST(NFe, RefusesHostileAndBrokenFiles)
         SCOPED_TRACE(c.nome);
         const QString r = recusa(c.conteudo);
         EXPECT_TRUE(r.startsWith(c.mensagem)) << r.toStdString();
+        // An XML error says where it is, without the reader's own (English) description.
+        static const QRegularExpression ondeEsta(
+            QStringLiteral("^O arquivo não é um XML válido: erro na linha \\d+, coluna \\d+\\.$"));
+        if (c.mensagem.startsWith(QStringLiteral("O arquivo não é um XML válido")))
+            EXPECT_TRUE(ondeEsta.match(r).hasMatch()) << r.toStdString();
     }
 
     // A discount equal to the line leaves the item at 0, which is still an item.
