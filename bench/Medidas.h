@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace medidas {
@@ -53,6 +54,22 @@ inline double ms(const std::function<void()>& f)
     relogio.start();
     f();
     return double(relogio.nsecsElapsed()) / 1e6;
+}
+
+// Runs `trabalho` `rodadas` times and prints <nome>_primeira (the first run in the process, what
+// a user meets: nothing of it in any cache yet), <nome> (the median) and <nome>_cpu (the process's
+// CPU time of the median run, an embedded engine included).
+inline void medeRodadas(const std::string& nome, int rodadas, const std::function<void()>& trabalho)
+{
+    std::vector<double> tempos, cpu;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        const double inicio = cpuMs();
+        tempos.push_back(ms(trabalho));
+        cpu.push_back(cpuMs() - inicio);
+    }
+    imprime((nome + "_primeira").c_str(), tempos.front(), "ms");
+    imprime(nome.c_str(), mediana(tempos), "ms");
+    imprime((nome + "_cpu").c_str(), mediana(cpu), "ms");
 }
 
 // "WITH RECURSIVE n ..." giving the rows i = 0 .. 999; cross it with itself for more.

@@ -28,7 +28,6 @@
 
 namespace {
 
-using medidas::cpuMs;
 using medidas::imprime;
 using medidas::kMil;
 using medidas::mediana;
@@ -151,16 +150,7 @@ int main(int argc, char** argv)
         TFiltroPedidos filtro;
         filtro.DataInicial = QDate(2023, 1, 1);
         filtro.DataFinal = QDate(2023, 12, 31);
-        std::vector<double> listas, cpu;
-        for (int rodada = 0; rodada < kRodadas; ++rodada) {
-            const double inicio = cpuMs();
-            listas.push_back(ms([&] { dm.Filtrar(filtro); }));
-            cpu.push_back(cpuMs() - inicio);
-        }
-        // The first opening is what the user meets: nothing of the list is in any cache yet.
-        imprime("pedido_lista_100000_primeira", listas.front(), "ms");
-        imprime("pedido_lista_100000", mediana(listas), "ms");
-        imprime("pedido_lista_100000_cpu", mediana(cpu), "ms");
+        medidas::medeRodadas("pedido_lista_100000", kRodadas, [&] { dm.Filtrar(filtro); });
         imprime("pedido_lista_100000_linhas", dm.CdsPedidos.recordCount(), "rows");
         c.close();
     } catch (const std::exception& e) {

@@ -37,7 +37,6 @@ constexpr int kRodadas = 5;
 constexpr int kRequisitante = 1;
 constexpr int kEstoque = 1;
 
-using medidas::cpuMs;
 using medidas::imprime;
 using medidas::kMil;
 using medidas::mediana;
@@ -154,16 +153,7 @@ int main(int argc, char** argv)
         TFiltroRequisicoes filtro;
         filtro.DataInicial = QDate(2023, 1, 1);
         filtro.DataFinal = QDate(2023, 12, 31);
-        std::vector<double> listas, cpu;
-        for (int rodada = 0; rodada < kRodadas; ++rodada) {
-            const double inicio = cpuMs();
-            listas.push_back(ms([&] { dm.Filtrar(filtro); }));
-            cpu.push_back(cpuMs() - inicio);
-        }
-        // The first opening is what the user meets: nothing of the list is in any cache yet.
-        imprime("requisicao_lista_100000_primeira", listas.front(), "ms");
-        imprime("requisicao_lista_100000", mediana(listas), "ms");
-        imprime("requisicao_lista_100000_cpu", mediana(cpu), "ms");
+        medidas::medeRodadas("requisicao_lista_100000", kRodadas, [&] { dm.Filtrar(filtro); });
         imprime("requisicao_lista_100000_linhas", dm.CdsRequisicoes.recordCount(), "rows");
         c.close();
     } catch (const std::exception& e) {
