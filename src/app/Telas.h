@@ -12,6 +12,10 @@
 #include <functional>
 #include <map>
 
+namespace qm {
+class Connection;
+}
+
 // Opens one screen modally. The argument is what the menu item passes: the `Operacao` of a
 // register screen ("Manutencao"), the `Relatorio` key of a report dialog, or empty.
 using AbreTela = std::function<void(const QString& argumento)>;
@@ -55,6 +59,9 @@ struct RotinasSistema {
     // Adds one granting permission row to a profile, inside the transaction open on the shared
     // connection. Without it the schema upgrade adds no permission rows.
     std::function<void(int idPerfil, const QString& codigoModulo, const QString& modulo)> InsertPermissaoPerfil;
+    // Grants the administrators' profile every code of the permission catalogue it lacks (the
+    // codes a newer program added), inside the transaction open on `conexao`; answers how many.
+    std::function<int(qm::Connection& conexao)> CompletaPermissoesAdministradores;
     // Whether a report family has put the report of `chave` in place. The main window lists the
     // "Relatórios" catalogue (CatalogoRelatorios.h) only while this is present, and enables each
     // entry only while every key it runs answers true here.

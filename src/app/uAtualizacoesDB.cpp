@@ -89,9 +89,17 @@ void criaProdutosFornecedores(qm::Connection& con)
                                "PRIMARY KEY (id_fornecedor, codigo_fornecedor))"));
 }
 
+// The administrators' profile holds every permission of the catalogue; a program that adds
+// screens adds their codes to the profile of a database made before them.
+bool semPermissoesNovas(qm::Connection&) { return bool(rotinasSistema().CompletaPermissoesAdministradores); }
+
+void concedePermissoesNovas(qm::Connection& con) { rotinasSistema().CompletaPermissoesAdministradores(con); }
+
+// In the order they run; a step that needs a table made by an earlier one comes after it.
 const AjusteEsquema kAjustesEsquema[] = {
     {"usuarios.senha", senhaUsuariosEstreita, alargaSenhaUsuarios},
     {"produtos_fornecedores", semProdutosFornecedores, criaProdutosFornecedores},
+    {"permissões dos administradores", semPermissoesNovas, concedePermissoesNovas},
 };
 
 QString mensagemDe(const std::exception& e)

@@ -21,6 +21,7 @@ void RegistraRotinasSeguranca()
     rotinas.InsertPermissaoPerfil = [](int idPerfil, const QString& codigoModulo, const QString& modulo) {
         dmPerfis()->InsertPermissaoPerfil(idPerfil, codigoModulo, modulo);
     };
+    rotinas.CompletaPermissoesAdministradores = [](qm::Connection& conexao) { return GeraPermissoesAdministrador(conexao); };
 }
 
 int GeraPermissoesAdministrador(qm::Connection& conexao)

@@ -8,6 +8,7 @@
 #include "Cadastros.h"
 #include "ComboBoxQ.h"
 #include "DBGrid.h"
+#include "DataModulePermissoes.h"
 #include "DataModuleRequisitantes.h"
 #include "DataModuleUsuarios.h"
 #include "LabelQ.h"
@@ -665,6 +666,27 @@ TEST_F(UsuariosTest, NarrowPasswordColumnIsWidenedAndItsMd5UserStillLogsIn)
     mensagens.clear();
     EXPECT_TRUE(ChecaVersaoSistema());
     EXPECT_TRUE(mensagens.isEmpty());
+}
+
+TEST_F(UsuariosTest, CodesAddedByANewerProgramAreGrantedToTheAdministratorsOnly)
+{
+    // A database made before the codes 06.08 and 06.09: its administrators lack them, and a
+    // profile of the users' own has only what was given to it.
+    db.connection().execute(QStringLiteral("DELETE FROM permissoes_perfis WHERE id_perfil = 1 AND codigo_modulo IN "
+                                           "('06.08', '06.09')"));
+    db.connection().execute(QStringLiteral("INSERT INTO perfis (id_perfil, descricao) VALUES (77, 'CONSULTA')"));
+    const QString conta = QStringLiteral("SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = %1");
+    const int antes = db.scalar(conta.arg(1)).toInt();
+
+    EXPECT_TRUE(ChecaVersaoSistema());
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(db.scalar(conta.arg(1)).toInt(), antes + 2);
+    EXPECT_EQ(db.scalar(conta.arg(77)).toInt(), 0);
+    EXPECT_TRUE(dmPermissoes()->TemPermissao(QStringLiteral("06.09"), false));
+
+    // Nothing left to grant: a second start adds nothing.
+    EXPECT_TRUE(ChecaVersaoSistema());
+    EXPECT_EQ(db.scalar(conta.arg(1)).toInt(), antes + 2);
 }
 
 } // namespace
