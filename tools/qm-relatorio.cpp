@@ -1,13 +1,16 @@
-// qm-relatorio: a report of the catalogue written as a PDF file, without a display.
+// qm-relatorio: a report of the catalogue written as a PDF file (or its rows as CSV), without a
+// display.
 //
-//   qm-relatorio --pedido CODIGO --pdf ARQUIVO [PASTA]
-//   qm-relatorio --requisicao CODIGO [--sem-valor] --pdf ARQUIVO [PASTA]
-//   qm-relatorio CHAVE [--de dd/mm/aaaa] [--ate dd/mm/aaaa] [--estoque CODIGO] ... --pdf ARQUIVO [PASTA]
+//   qm-relatorio --lista
+//   qm-relatorio --pedido CODIGO (--pdf | --csv) ARQUIVO [PASTA]
+//   qm-relatorio --requisicao CODIGO [--sem-valor] (--pdf | --csv) ARQUIVO [PASTA]
+//   qm-relatorio CHAVE [--de dd/mm/aaaa] [--ate dd/mm/aaaa] [--estoque CODIGO] ... (--pdf | --csv) ARQUIVO [PASTA]
 //
 // PASTA is the program folder (the one with qm.fdb, or with the Config.INI that says where the
 // database is); without it, the command's own folder. The report is the one the program would
 // preview, with the same refusals: what the program would say in a message box goes to standard
-// error. Exit status: 0 written, 1 refused or failed, 2 wrong use.
+// error. --lista prints every report key with its title and options. Exit status: 0 written (or
+// listed), 1 refused or failed, 2 wrong use.
 
 #include "DataModuleConexao.h"
 #include "ExportaRelatorio.h"
@@ -49,14 +52,21 @@ public:
     int mostradas = 0;
 };
 
-// The report the program would preview goes to the PDF file instead.
-class ApresentacaoEmPdf : public qm::relatorios::ApresentacaoRelatorios {
+// The report the program would preview goes to the file instead, as the preview exports it.
+class ApresentacaoEmArquivo : public qm::relatorios::ApresentacaoRelatorios {
 public:
-    explicit ApresentacaoEmPdf(QString arquivo) : arquivo_(std::move(arquivo)) {}
+    ApresentacaoEmArquivo(QString arquivo, qm::relatorios::FormatoArquivo formato)
+        : arquivo_(std::move(arquivo)), formato_(formato)
+    {
+    }
 
     void mostra(std::shared_ptr<qm::relatorios::DocumentoRelatorio> documento) override
     {
-        gravado = qm::relatorios::ExportaPdf(*documento, arquivo_);
+        using qm::relatorios::FormatoArquivo;
+        switch (formato_) {
+        case FormatoArquivo::Pdf: gravado = qm::relatorios::ExportaPdf(*documento, arquivo_); break;
+        case FormatoArquivo::Csv: gravado = qm::relatorios::ExportaCsv(*documento, arquivo_); break;
+        }
         if (!gravado)
             escreve(stderr, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(arquivo_)));
     }
@@ -69,6 +79,7 @@ public:
 
 private:
     QString arquivo_;
+    qm::relatorios::FormatoArquivo formato_;
 };
 
 } // namespace
@@ -90,6 +101,13 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    if (pedido.lista) {
+        RegistraRelatorios();
+        for (const QString& linha : ListaRelatorios(catalogoRelatorios()))
+            escreve(stdout, linha);
+        return 0;
+    }
+
     const QString pasta = pedido.pasta.isEmpty() ? QApplication::applicationDirPath() : pedido.pasta;
     if (!QFileInfo(pasta).isDir()) {
         escreve(stderr, QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(pasta)));
@@ -99,8 +117,8 @@ int main(int argc, char* argv[])
 
     MensagensNoTerminal mensagens;
     setMessagePresenter(&mensagens);
-    const QString arquivo = QFileInfo(pedido.pdf).absoluteFilePath();
-    ApresentacaoEmPdf apresentacao(arquivo);
+    const QString arquivo = QFileInfo(pedido.arquivo).absoluteFilePath();
+    ApresentacaoEmArquivo apresentacao(arquivo, pedido.formato);
     setApresentacaoRelatorios(&apresentacao);
 
     try {

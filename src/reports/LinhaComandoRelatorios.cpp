@@ -6,6 +6,8 @@
 #include "uFuncoes.h"
 #include "uTelaRelatorioPecas.h"
 
+#include <QSet>
+
 #include <functional>
 #include <map>
 
@@ -15,6 +17,14 @@ namespace {
 
 const QString kDe = QStringLiteral("--de");
 const QString kAte = QStringLiteral("--ate");
+
+// The options that name the file written, and its kind.
+const std::map<QString, FormatoArquivo>& formatos()
+{
+    static const std::map<QString, FormatoArquivo> f = {{QStringLiteral("--pdf"), FormatoArquivo::Pdf},
+                                                         {QStringLiteral("--csv"), FormatoArquivo::Csv}};
+    return f;
+}
 
 // The id a query finds for `valor` (bound as :valor), 0 when none.
 int procura(const QString& sql, const QVariant& valor)
@@ -146,6 +156,36 @@ QList<EntradaRelatorio> entradas(const QString& chave)
     return r;
 }
 
+bool imprimeDocumento(const EntradaRelatorio& entrada)
+{
+    return entrada.tela == QLatin1String("TfTelaPedido") || entrada.tela == QLatin1String("TfTelaRequisicao");
+}
+
+// The options that may be left out: the dates are today's, the sort and the document have
+// defaults, as the dialogs open.
+bool opcional(const QString& nome)
+{
+    return nome == kDe || nome == kAte || nome == QLatin1String("--ordem") || nome == QLatin1String("--dias")
+           || nome == QLatin1String("--documento");
+}
+
+// The options of the key's dialog; a direct report takes only its sort.
+struct OpcoesDoRelatorio {
+    QStringList permitidas;
+    bool ordenavel = false;
+};
+OpcoesDoRelatorio opcoesDoRelatorio(const QList<EntradaRelatorio>& doCatalogo)
+{
+    const EntradaRelatorio& entrada = doCatalogo.front();
+    OpcoesDoRelatorio r;
+    r.permitidas = entrada.tela.isEmpty() ? QStringList{} : opcoesDasTelas().at(entrada.tela);
+    for (const EntradaRelatorio& e : doCatalogo)
+        r.ordenavel = r.ordenavel || (e.tela.isEmpty() && !e.ordem.isEmpty());
+    if (r.ordenavel)
+        r.permitidas << QStringLiteral("--ordem");
+    return r;
+}
+
 } // namespace
 
 QString UsoQmRelatorio()
@@ -153,14 +193,43 @@ QString UsoQmRelatorio()
     QStringList nomes;
     for (const auto& [nome, opcao] : opcoes())
         nomes << QStringLiteral("[%1 %2]").arg(nome, opcao.valor);
-    return QStringLiteral("Uso: qm-relatorio --pedido CODIGO --pdf ARQUIVO [PASTA]\n"
-                          "     qm-relatorio --requisicao CODIGO [--sem-valor] --pdf ARQUIVO [PASTA]\n"
-                          "     qm-relatorio CHAVE [opções do relatório] [--inativos] --pdf ARQUIVO [PASTA]\n"
-                          "Gera o relatório em PDF no ARQUIVO, com o banco de dados da PASTA do programa (a pasta do "
-                          "qm.fdb ou do Config.INI; sem ela, a pasta do próprio comando). CHAVE é a do catálogo de "
-                          "relatórios (PedidosDataI, RequisicoesUmEstoqueAI, DevolucoesAtrasadasI...); as opções são as "
-                          "da tela do relatório, e as datas que faltarem são a de hoje:\n     ")
+    return QStringLiteral("Uso: qm-relatorio --lista\n"
+                          "     qm-relatorio --pedido CODIGO (--pdf | --csv) ARQUIVO [PASTA]\n"
+                          "     qm-relatorio --requisicao CODIGO [--sem-valor] (--pdf | --csv) ARQUIVO [PASTA]\n"
+                          "     qm-relatorio CHAVE [opções do relatório] [--inativos] (--pdf | --csv) ARQUIVO [PASTA]\n"
+                          "Gera o relatório em PDF (ou as suas linhas em CSV) no ARQUIVO, com o banco de dados da PASTA "
+                          "do programa (a pasta do qm.fdb ou do Config.INI; sem ela, a pasta do próprio comando). CHAVE é "
+                          "a do catálogo de relatórios (--lista mostra todas, com as suas opções); as opções são as da "
+                          "tela do relatório, e as datas que faltarem são a de hoje:\n     ")
            + nomes.join(QLatin1Char(' '));
+}
+
+QStringList ListaRelatorios(const CatalogoRelatorios& catalogo)
+{
+    QStringList linhas;
+    QSet<QString> vistas;
+    for (const EntradaRelatorio& entrada : catalogoMenuRelatorios()) {
+        if (vistas.contains(entrada.chave) || imprimeDocumento(entrada))
+            continue;
+        vistas.insert(entrada.chave);
+        bool registrada = true;
+        for (const QString& chave : ChavesDaEntrada(entrada))
+            registrada = registrada && catalogo.existe(chave);
+        if (!registrada)
+            continue;
+        QStringList partes;
+        for (const QString& nome : opcoesDoRelatorio(entradas(entrada.chave)).permitidas) {
+            const QString opcao = nome + QLatin1Char(' ') + opcoes().at(nome).valor;
+            partes << (opcional(nome) ? QLatin1Char('[') + opcao + QLatin1Char(']') : opcao);
+        }
+        if (!entrada.chaveInativos.isEmpty() || VariantesProdutosDoGrupo(entrada.chave))
+            partes << QStringLiteral("[--inativos]");
+        // A direct report with a sort is listed once, under its first caption.
+        linhas << entrada.chave + QLatin1Char('\t') + entrada.titulo + QLatin1Char('\t') + partes.join(QLatin1Char(' '));
+    }
+    linhas << QStringLiteral("--pedido CODIGO\tUm pedido de compra\t")
+           << QStringLiteral("--requisicao CODIGO\tUma requisição\t[--sem-valor]");
+    return linhas;
 }
 
 PedidoLinhaComando LeArgumentos(const QStringList& argumentos)
@@ -181,21 +250,34 @@ PedidoLinhaComando LeArgumentos(const QStringList& argumentos)
             p.inativos = true;
             continue;
         }
-        const bool conhecida = a == QLatin1String("--pdf") || a == QLatin1String("--pedido")
+        if (a == QLatin1String("--lista")) {
+            p.lista = true;
+            continue;
+        }
+        const auto formato = formatos().find(a);
+        const bool conhecida = formato != formatos().end() || a == QLatin1String("--pedido")
                                || a == QLatin1String("--requisicao") || opcoes().count(a);
         if (!conhecida)
             throw UsoIncorreto{QStringLiteral("Opção desconhecida: %1").arg(a)};
         if (i + 1 >= argumentos.size() || argumentos[i + 1].startsWith(QLatin1String("--")))
             throw UsoIncorreto{QStringLiteral("Falta o valor da opção %1.").arg(a)};
         const QString valor = argumentos[++i];
-        if (a == QLatin1String("--pdf"))
-            p.pdf = valor;
-        else if (a == QLatin1String("--pedido"))
+        if (formato != formatos().end()) {
+            if (!p.arquivo.isEmpty())
+                throw UsoIncorreto{QStringLiteral("Escolha um arquivo só: --pdf ou --csv.")};
+            p.arquivo = valor;
+            p.formato = formato->second;
+        } else if (a == QLatin1String("--pedido"))
             p.pedido = valor;
         else if (a == QLatin1String("--requisicao"))
             p.requisicao = valor;
         else
             p.opcoes.insert(a, valor);
+    }
+    if (p.lista) {
+        if (argumentos.size() > 1)
+            throw UsoIncorreto{QStringLiteral("A opção --lista vem sozinha.")};
+        return p;
     }
     const bool documento = !p.pedido.isEmpty() || !p.requisicao.isEmpty();
     if (!p.pedido.isEmpty() && !p.requisicao.isEmpty())
@@ -209,8 +291,8 @@ PedidoLinhaComando LeArgumentos(const QStringList& argumentos)
     if (soltos.size() > 1)
         throw UsoIncorreto{QStringLiteral("Argumento a mais: %1").arg(soltos.at(1))};
     p.pasta = soltos.value(0);
-    if (p.pdf.isEmpty())
-        throw UsoIncorreto{QStringLiteral("Falta o arquivo do relatório: --pdf ARQUIVO.")};
+    if (p.arquivo.isEmpty())
+        throw UsoIncorreto{QStringLiteral("Falta o arquivo do relatório: --pdf ARQUIVO ou --csv ARQUIVO.")};
     if (p.semValor && p.requisicao.isEmpty())
         throw UsoIncorreto{QStringLiteral("A opção --sem-valor é só da requisição.")};
     if (documento && (!p.opcoes.isEmpty() || p.inativos))
@@ -243,17 +325,11 @@ ExecucaoRelatorio ResolvePedido(const PedidoLinhaComando& p, const QDate& hoje)
     if (doCatalogo.isEmpty())
         throw UsoIncorreto{QStringLiteral("Relatório desconhecido: %1").arg(p.chave)};
     const EntradaRelatorio& entrada = doCatalogo.front();
-    if (entrada.tela == QLatin1String("TfTelaPedido") || entrada.tela == QLatin1String("TfTelaRequisicao"))
+    if (imprimeDocumento(entrada))
         throw UsoIncorreto{QStringLiteral("O relatório %1 imprime um documento: use --pedido CODIGO ou --requisicao CODIGO.")
                                .arg(p.chave)};
 
-    // The options of the entry's dialog; a direct report takes only its sort.
-    QStringList permitidas = entrada.tela.isEmpty() ? QStringList{} : opcoesDasTelas().at(entrada.tela);
-    bool ordenavel = false;
-    for (const EntradaRelatorio& e : doCatalogo)
-        ordenavel = ordenavel || (e.tela.isEmpty() && !e.ordem.isEmpty());
-    if (ordenavel)
-        permitidas << QStringLiteral("--ordem");
+    const auto [permitidas, ordenavel] = opcoesDoRelatorio(doCatalogo);
     for (auto it = p.opcoes.begin(); it != p.opcoes.end(); ++it)
         if (!permitidas.contains(it.key()))
             throw UsoIncorreto{QStringLiteral("A opção %1 não é do relatório %2.").arg(it.key(), p.chave)};
@@ -275,8 +351,7 @@ ExecucaoRelatorio ResolvePedido(const PedidoLinhaComando& p, const QDate& hoje)
     r.escolhas.dataFinal = hoje;
     for (const QString& nome : permitidas) {
         if (!p.opcoes.contains(nome)) {
-            if (nome == kDe || nome == kAte || nome == QLatin1String("--ordem") || nome == QLatin1String("--dias")
-                || nome == QLatin1String("--documento"))
+            if (opcional(nome))
                 continue;
             throw UsoIncorreto{QStringLiteral("O relatório %1 precisa da opção %2 %3.")
                                    .arg(p.chave, nome, opcoes().at(nome).valor)};

@@ -6,9 +6,10 @@
 // fills the choices, so every key the catalogue lists runs from the command as soon as a report
 // family registers it.
 //
-//   qm-relatorio --pedido CODIGO --pdf ARQUIVO [PASTA]
-//   qm-relatorio --requisicao CODIGO [--sem-valor] --pdf ARQUIVO [PASTA]
-//   qm-relatorio CHAVE [--de dd/mm/aaaa] [--ate dd/mm/aaaa] [--estoque CODIGO] ... --pdf ARQUIVO [PASTA]
+//   qm-relatorio --lista
+//   qm-relatorio --pedido CODIGO (--pdf | --csv) ARQUIVO [PASTA]
+//   qm-relatorio --requisicao CODIGO [--sem-valor] (--pdf | --csv) ARQUIVO [PASTA]
+//   qm-relatorio CHAVE [--de dd/mm/aaaa] [--ate dd/mm/aaaa] [--estoque CODIGO] ... (--pdf | --csv) ARQUIVO [PASTA]
 
 #include "Relatorios.h"
 
@@ -18,15 +19,20 @@
 
 namespace qm::relatorios {
 
+// The kinds of file the command writes, by their options.
+enum class FormatoArquivo { Pdf, Csv };
+
 // What the command was asked.
 struct PedidoLinhaComando {
+    bool lista = false;             // --lista: the keys, their titles and options; nothing else
     QString chave;                  // a catalogue key; empty with --pedido or --requisicao
     QString pedido;                 // --pedido CODIGO
     QString requisicao;             // --requisicao CODIGO
     bool semValor = false;          // --sem-valor
     bool inativos = false;          // --inativos: product lists with the inactive products
     QHash<QString, QString> opcoes; // the other options and their values ("--de" -> "01/02/2024")
-    QString pdf;
+    QString arquivo;                // the file of --pdf or --csv
+    FormatoArquivo formato = FormatoArquivo::Pdf;
     QString pasta;                  // the program folder; empty: the command's own
 };
 
@@ -37,6 +43,12 @@ struct UsoIncorreto {
 
 // The usage text.
 QString UsoQmRelatorio();
+
+// Every report the command can write, a line each: the key, its title in the menu and the
+// options it takes ("MovEstoqueUmEstoqueI\tMovimentações de um Estoque por Datas I\t--estoque
+// CODIGO [--de dd/mm/aaaa] [--ate dd/mm/aaaa]"), in the menu's order; keys no family registered
+// are left out.
+QStringList ListaRelatorios(const CatalogoRelatorios& catalogo);
 
 // Reads the arguments (without the program's name). Throws UsoIncorreto.
 PedidoLinhaComando LeArgumentos(const QStringList& argumentos);

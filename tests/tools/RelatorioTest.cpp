@@ -2,6 +2,8 @@
 // writes (read back with pdftotext), its refusals on standard error and its exit status.
 
 #include "../reports/DocumentosTeste.h"
+#include "../reports/RelatoriosTeste.h"
+#include "Relatorios.h"
 #include "DataModuleConexao.h"
 #include "TestDatabase.h"
 
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace qm::test {
@@ -63,6 +66,7 @@ protected:
     {
         preparaDocumentos(db.connection());
         // The command opens the file embedded, which one process at a time may do.
+        parametros = dmConexao()->SQLCHA.params();
         dmConexao()->SQLCHA.close();
     }
 
@@ -70,6 +74,7 @@ protected:
 
     TestDatabase db;
     QTemporaryDir saidas;
+    ConnectionParams parametros;
 };
 
 TEST_F(RelatorioTest, WritesTheDocumentsAndListsAsPdf)
@@ -178,7 +183,10 @@ TEST_F(RelatorioTest, WrongUseShowsWhatIsWrongAndTheUsage)
         QString mensagem;
     } casos[] = {
         {{QStringLiteral("--pdf"), pdf()}, QStringLiteral("Falta a chave do relatório.")},
-        {{QStringLiteral("PedidosDataI"), db.folder()}, QStringLiteral("Falta o arquivo do relatório: --pdf ARQUIVO.")},
+        {{QStringLiteral("PedidosDataI"), db.folder()}, QStringLiteral("Falta o arquivo do relatório: --pdf ARQUIVO ou --csv ARQUIVO.")},
+        {{QStringLiteral("PedidosDataI"), QStringLiteral("--pdf"), pdf(), QStringLiteral("--csv"), pdf(), db.folder()},
+         QStringLiteral("Escolha um arquivo só: --pdf ou --csv.")},
+        {{QStringLiteral("--lista"), db.folder()}, QStringLiteral("A opção --lista vem sozinha.")},
         {{QStringLiteral("PedidosDataI"), QStringLiteral("--estoque"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf(), db.folder()},
          QStringLiteral("A opção --estoque não é do relatório PedidosDataI.")},
         {{QStringLiteral("PedidosUmEstoqueI"), QStringLiteral("--pdf"), pdf(), db.folder()},
@@ -198,6 +206,70 @@ TEST_F(RelatorioTest, WrongUseShowsWhatIsWrongAndTheUsage)
         EXPECT_TRUE(e.erros.contains(c.mensagem + QLatin1Char('\n') + QStringLiteral("Uso: qm-relatorio"))) << e.erros.toStdString();
         EXPECT_FALSE(QFileInfo::exists(pdf()));
     }
+}
+
+// The rows as the preview's CSV export writes them: the same bytes from the command.
+TEST_F(RelatorioTest, CsvIsThePreviewsExportOfTheSameReport)
+{
+    const QString csv = saidas.filePath(QStringLiteral("relatorio.csv"));
+    const QStringList argumentos = {QStringLiteral("PedidosUmFornecedorI"), QStringLiteral("--de"), QStringLiteral("01/02/2024"),
+                                    QStringLiteral("--ate"), QStringLiteral("29/02/2024"), QStringLiteral("--fornecedor"),
+                                    QStringLiteral("10"), QStringLiteral("--csv"), csv, db.folder()};
+    const Execucao e = executa(argumentos);
+    ASSERT_EQ(e.status, 0) << e.erros.toStdString();
+    EXPECT_EQ(e.saida.trimmed(), QStringLiteral("Relatório gravado em %1").arg(csv));
+    QFile lido(csv);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    const QByteArray doComando = lido.readAll();
+    EXPECT_TRUE(doComando.contains("1;05/02/2024;NF100;Aberto;ALMOXARIFADO CENTRAL;100")) << doComando.toStdString();
+
+    // The same report in the program, exported from its preview.
+    dmConexao()->SQLCHA.open(parametros);
+    RegistraRelatorios();
+    ApresentacaoGravada apresentacao;
+    EscolhasRelatorio escolhas;
+    escolhas.dataInicial = QDate(2024, 2, 1);
+    escolhas.dataFinal = QDate(2024, 2, 29);
+    escolhas.idFornecedor = int(db.scalar(QStringLiteral("SELECT id_fornecedor FROM fornecedores WHERE codigo = 10")).toInt());
+    ASSERT_TRUE(catalogoRelatorios().gera(QStringLiteral("PedidosUmFornecedorI"), escolhas));
+    ASSERT_EQ(apresentacao.mostrados.size(), 1u);
+    const QString doPrograma = saidas.filePath(QStringLiteral("programa.csv"));
+    ASSERT_TRUE(relatorios::ExportaCsv(*apresentacao.mostrados.front(), doPrograma));
+    QFile exportado(doPrograma);
+    ASSERT_TRUE(exportado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(doComando, exportado.readAll());
+}
+
+// Every report the command can write, with the options it takes; a script reads the key and
+// the options from each line.
+TEST_F(RelatorioTest, ListShowsEveryKeyWithItsTitleAndOptions)
+{
+    const Execucao e = executa({QStringLiteral("--lista")});
+    ASSERT_EQ(e.status, 0) << e.erros.toStdString();
+    const QStringList linhas = e.saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList chaves;
+    for (const QString& linha : linhas) {
+        const QStringList campos = linha.split(QLatin1Char('\t'));
+        ASSERT_EQ(campos.size(), 3) << linha.toStdString();
+        EXPECT_FALSE(campos[1].isEmpty()) << linha.toStdString();
+        chaves << campos[0];
+    }
+    EXPECT_EQ(chaves.removeDuplicates(), 0);
+    for (const QString& esperada : {
+             QStringLiteral("\t--fornecedor CODIGO [--de dd/mm/aaaa] [--ate dd/mm/aaaa]\n"),
+             QStringLiteral("DevolucoesAtrasadasUmEstoqueI\t"),
+             QStringLiteral("\t[--ordem codigo|descricao]"),
+             QStringLiteral("ProdutosUmGrupoCodigoII\t"),
+             QStringLiteral(" [--inativos]\n"),
+             QStringLiteral("--pedido CODIGO\t"),
+             QStringLiteral("--requisicao CODIGO\tUma requisição\t[--sem-valor]"),
+         })
+        EXPECT_TRUE(e.saida.contains(esperada)) << esperada.toStdString() << "\n" << e.saida.toStdString();
+    const QString fornecedor = linhas.filter(QRegularExpression(QStringLiteral("^PedidosUmFornecedorI\t"))).value(0);
+    EXPECT_TRUE(fornecedor.endsWith(QStringLiteral("\t--fornecedor CODIGO [--de dd/mm/aaaa] [--ate dd/mm/aaaa]")))
+        << fornecedor.toStdString();
+    // The document keys are printed by code, not listed as keys of their own.
+    EXPECT_FALSE(chaves.contains(QStringLiteral("Pedido")));
 }
 
 } // namespace
