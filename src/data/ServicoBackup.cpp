@@ -3,6 +3,8 @@
 #include <firebird/Interface.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <vector>
@@ -79,15 +81,16 @@ public:
 
     const QString& banco() const { return endereco_.banco; }
 
-    // Starts the action `acao` with the database name and the file "stdout" or "stdin".
-    void inicia(unsigned char acao, const QString& banco, const char* arquivo, int opcoes)
+    // Starts the action `acao` with the database name and the file ("stdout", "stdin" or a path
+    // on the service's machine).
+    void inicia(unsigned char acao, const QString& banco, const QByteArray& arquivo, int opcoes)
     {
         IXpbBuilder* spb = nullptr;
         try {
             spb = master()->getUtilInterface()->getXpbBuilder(&st_, IXpbBuilder::SPB_START, nullptr, 0);
             spb->insertTag(&st_, acao);
             spb->insertString(&st_, isc_spb_dbname, banco.toUtf8().constData());
-            spb->insertString(&st_, isc_spb_bkp_file, arquivo);
+            spb->insertString(&st_, isc_spb_bkp_file, arquivo.constData());
             if (opcoes)
                 spb->insertInt(&st_, isc_spb_options, opcoes);
             servico_->start(&st_, spb->getBufferLength(&st_), spb->getBuffer(&st_));
@@ -187,7 +190,7 @@ EnderecoServico enderecoServico(const QString& database)
 void backupPorServico(const ConnectionParams& banco, QIODevice& destino, const ProgressoServico& progresso)
 {
     Servico servico(banco);
-    servico.inicia(isc_action_svc_backup, servico.banco(), "stdout", 0);
+    servico.inicia(isc_action_svc_backup, servico.banco(), QByteArrayLiteral("stdout"), 0);
     const QByteArray envio;
     const std::vector<unsigned char> itens{isc_info_svc_to_eof};
     qint64 total = 0;
@@ -205,10 +208,32 @@ void backupPorServico(const ConnectionParams& banco, QIODevice& destino, const P
     }
 }
 
+bool servicoNestaMaquina(const ConnectionParams& banco)
+{
+    return enderecoServico(banco.database).servico == QLatin1String("service_mgr");
+}
+
+void backupParaArquivo(const ConnectionParams& banco, const QString& arquivo, const ProgressoServico& progresso)
+{
+    Servico servico(banco);
+    servico.inicia(isc_action_svc_backup, servico.banco(), QFile::encodeName(arquivo), 0);
+    // Without the verbose option the service says nothing until it ends; each question waits at
+    // most a second, which is when the progress is told.
+    const QByteArray espera = esperaUmSegundo();
+    const std::vector<unsigned char> itens{isc_info_svc_line};
+    for (;;) {
+        const Resposta r = interpreta(servico.consulta(espera, itens));
+        if (progresso)
+            progresso(QFileInfo(arquivo).size());
+        if (r.dados.isEmpty() && !r.aguardar)
+            break;
+    }
+}
+
 void restauraPorServico(const ConnectionParams& banco, QIODevice& origem, const ProgressoServico& progresso)
 {
     Servico servico(banco);
-    servico.inicia(isc_action_svc_restore, servico.banco(), "stdin", isc_spb_res_create);
+    servico.inicia(isc_action_svc_restore, servico.banco(), QByteArrayLiteral("stdin"), isc_spb_res_create);
     const QByteArray espera = esperaUmSegundo();
     const std::vector<unsigned char> itens{isc_info_svc_to_eof, isc_info_svc_stdin};
     // The answer's room limits what one question may carry.

@@ -23,12 +23,21 @@ struct EnderecoServico {
 };
 EnderecoServico enderecoServico(const QString& database);
 
+// Whether the service manager of `banco` runs in this process (the embedded engine, a plain
+// path): it then reads and writes the backup file itself, as gbak does, with no stream between.
+bool servicoNestaMaquina(const ConnectionParams& banco);
+
 // Bytes moved so far; called from the thread that runs the operation.
 using ProgressoServico = std::function<void(qint64 bytes)>;
 
 // Writes the backup of `banco.database` into `destino` (open for writing). Throws DbError with
 // the server's message when the service reports a failure, or when `destino` refuses a write.
 void backupPorServico(const ConnectionParams& banco, QIODevice& destino, const ProgressoServico& progresso = {});
+
+// Writes the backup of `banco.database` into the file `arquivo` (created or overwritten) through
+// a service that runs in this process (servicoNestaMaquina): the engine writes the file itself.
+// `progresso` gets the file's size about once a second. Throws DbError as backupPorServico.
+void backupParaArquivo(const ConnectionParams& banco, const QString& arquivo, const ProgressoServico& progresso = {});
 
 // Restores the backup read from `origem` (open for reading) into the new database
 // `banco.database`, which must not exist (nothing is ever overwritten). Throws DbError with the

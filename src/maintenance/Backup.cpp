@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
+
+#include <filesystem>
+#include <system_error>
 
 #include <exception>
 
@@ -83,6 +87,26 @@ void ExecutaSemCongelar(const std::function<void()>& tarefa)
 
 void FazBackup(const ConnectionParams& banco, const QString& destino, const ProgressoServico& progresso)
 {
+    if (servicoNestaMaquina(banco)) {
+        // The engine writes the file itself, under a temporary name beside the chosen one that
+        // takes its place only when the backup is whole (as QSaveFile does for the stream).
+        QTemporaryFile parcial(QFileInfo(destino).absoluteDir().filePath(QStringLiteral("backup_parcial_XXXXXX.gbk")));
+        if (!parcial.open())
+            throw DbError(QStringLiteral("Não foi possível criar o arquivo de backup: ") + parcial.errorString());
+        parcial.close();
+        backupParaArquivo(banco, parcial.fileName(), progresso);
+        if (QFileInfo(parcial.fileName()).size() == 0)
+            throw DbError(QStringLiteral("O servidor não devolveu nenhum dado do backup."));
+        std::error_code erro;
+        std::filesystem::rename(QFile::encodeName(parcial.fileName()).toStdString(),
+                                QFile::encodeName(destino).toStdString(), erro);
+        if (erro)
+            throw DbError(QStringLiteral("Não foi possível gravar o arquivo de backup: ")
+                          + QString::fromLocal8Bit(erro.message().c_str()));
+        parcial.setAutoRemove(false);
+        return;
+    }
+
     QSaveFile arquivo(destino);
     if (!arquivo.open(QIODevice::WriteOnly))
         throw DbError(QStringLiteral("Não foi possível criar o arquivo de backup: ") + arquivo.errorString());
