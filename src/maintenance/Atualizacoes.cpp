@@ -122,6 +122,29 @@ void ClienteAtualizacoes::BuscaVersao(const QUrl& base, RespostaVersao resposta)
     });
 }
 
+namespace {
+
+// The request never reached the server: no network, no name resolution, nobody answering.
+bool semConexao(QNetworkReply::NetworkError erro)
+{
+    switch (erro) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void ClienteAtualizacoes::BaixaInstalador(const QUrl& base, const VersaoDisponivel& versao, const QString& pasta,
                                           Progresso progresso, Concluido concluido)
 {
@@ -130,7 +153,7 @@ void ClienteAtualizacoes::BaixaInstalador(const QUrl& base, const VersaoDisponiv
     QString erro;
     QNetworkReply* r = pede(sob(base, QStringLiteral("qm/") + nome), &erro);
     if (!r) {
-        QTimer::singleShot(0, this, [concluido, erro] { concluido(false, erro); });
+        QTimer::singleShot(0, this, [concluido, erro] { concluido(false, erro, false); });
         return;
     }
     auto arquivo = std::make_shared<QSaveFile>(caminho);
@@ -140,7 +163,7 @@ void ClienteAtualizacoes::BaixaInstalador(const QUrl& base, const VersaoDisponiv
         r->abort();
         r->deleteLater();
         const QString motivo = arquivo->errorString();
-        QTimer::singleShot(0, this, [concluido, motivo] { concluido(false, motivo); });
+        QTimer::singleShot(0, this, [concluido, motivo] { concluido(false, motivo, false); });
         return;
     }
     const qint64 limite = versao.tamanho;
@@ -169,15 +192,15 @@ void ClienteAtualizacoes::BaixaInstalador(const QUrl& base, const VersaoDisponiv
                 if (!motivo.isEmpty()) {
                     arquivo->cancelWriting();
                     QFile::remove(caminho);  // an earlier file of that name is not the checked one either
-                    concluido(false, motivo);
+                    concluido(false, motivo, semConexao(r->error()));
                     return;
                 }
                 if (!arquivo->commit()) {
-                    concluido(false, arquivo->errorString());
+                    concluido(false, arquivo->errorString(), false);
                     return;
                 }
                 QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                concluido(true, caminho);
+                concluido(true, caminho, false);
             });
 }
 

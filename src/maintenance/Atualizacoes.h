@@ -61,9 +61,10 @@ public:
     void BuscaVersao(const QUrl& base, RespostaVersao resposta);
 
     using Progresso = std::function<void(qint64 recebidos, qint64 total)>;
-    using Concluido = std::function<void(bool ok, const QString& caminhoOuErro)>;
+    using Concluido = std::function<void(bool ok, const QString& caminhoOuErro, bool semConexao)>;
     // Downloads the installer of `versao` into `pasta` and checks it against the version file;
-    // `concluido` gets the installer's path, or the reason after the file was deleted.
+    // `concluido` gets the installer's path, or the reason after the file was deleted, and
+    // whether the update server could not be reached at all (no connection to the internet).
     void BaixaInstalador(const QUrl& base, const VersaoDisponivel& versao, const QString& pasta, Progresso progresso,
                          Concluido concluido);
 

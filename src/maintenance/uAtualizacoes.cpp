@@ -154,6 +154,7 @@ void TfAtualizacoes::btnDownloadClick()
     QPointer<TfAtualizacoes> eu(this);
     QEventLoop laco;
     bool ok = false;
+    bool offline = false;
     QString resultado;
     cliente_->BaixaInstalador(
         QUrl(EnderecoAtualizacoes()), *Disponivel, pasta,
@@ -164,8 +165,9 @@ void TfAtualizacoes::btnDownloadClick()
             eu->pbDownload->setRange(0, int(total / 1024));
             eu->pbDownload->setValue(int(recebidos / 1024));
         },
-        [&](bool sucesso, const QString& caminhoOuErro) {
+        [&](bool sucesso, const QString& caminhoOuErro, bool semConexao) {
             ok = sucesso;
+            offline = semConexao;
             resultado = caminhoOuErro;
             laco.quit();
         });
@@ -175,6 +177,11 @@ void TfAtualizacoes::btnDownloadClick()
     pbDownload->hide();
     btnDownload->setEnabled(true);
     btnFechar->setEnabled(true);
+    if (offline) {
+        MensagemInformacao(QStringLiteral("Sem conexão com a internet. Verifique a sua conexão com a internet e tente "
+                                          "novamente."));
+        return;
+    }
     if (!ok) {
         MensagemInformacao(QStringLiteral("Não foi possível fazer o download da nova versão, tente novamente mais tarde, "
                                           "se o problema persistir entre em contato com o suporte técnico."));

@@ -53,6 +53,8 @@ public:
     }
 
     QString endereco() const { return QStringLiteral("http://127.0.0.1:%1/").arg(servidor_.serverPort()); }
+    // Nobody answers at the address any more, as when the machine lost its connection.
+    void fecha() { servidor_.close(); }
 
     std::map<QByteArray, QByteArray> arquivos;
     int pedidos = 0;
@@ -260,6 +262,20 @@ TEST_F(AtualizacoesTest, ADownloadThatDiffersFromTheVersionFileIsDeletedAndNever
     }
     EXPECT_FALSE(QFileInfo::exists(marca));
     EXPECT_FALSE(QFileInfo::exists(marca + "x"));
+}
+
+TEST_F(AtualizacoesTest, WithoutAConnectionTheDownloadSaysSoAndLeavesNothing)
+{
+    publica("5.3.1-01122016", instalador);
+    checa(QStringLiteral("Utilitarios"), [&](TfAtualizacoes* tela) {
+        http.fecha();
+        mensagens.answer(QMessageBox::Yes);
+        clica(tela->btnDownload);
+    });
+    EXPECT_EQ(mensagens.last().text, QStringLiteral("Sem conexão com a internet. Verifique a sua conexão com a internet e "
+                                                    "tente novamente."));
+    EXPECT_TRUE(QDir(pasta.filePath(QStringLiteral("aversoes"))).isEmpty());
+    EXPECT_EQ(encerramentos, 0);
 }
 
 TEST_F(AtualizacoesTest, AGoodDownloadIsStartedAndTheProgramEnds)
