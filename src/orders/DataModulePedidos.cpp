@@ -306,6 +306,13 @@ bool TDmPedidos::TemItemRecebido(int IdPedido)
                   {{QStringLiteral("id_pedido"), IdPedido}});
 }
 
+void TDmPedidos::TravaNumeracao()
+{
+    qm::Query& q = Comando(QStringLiteral("SELECT receber_so_aprovados FROM configuracoes_pedidos FOR UPDATE WITH LOCK"));
+    q.first();
+    q.close();
+}
+
 int TDmPedidos::NovoCodigo()
 {
     return MaiorValor(Conexao(), kTabela, QStringLiteral("codigo"));
@@ -492,15 +499,10 @@ TGravacaoPedido TDmPedidos::Gravar(const QString& Operacao, int IdPedido, const 
             recusa(kNaoAbertoAlterar);
     }
 
-    // Numbers are given out one workstation at a time: the single settings row stays locked until
-    // the caller commits, so the check below sees every number saved before this one, and the
-    // next workstation sees this one. Without it two workstations would both find a number free
-    // and both take it.
-    {
-        qm::Query& q = Comando(QStringLiteral("SELECT receber_so_aprovados FROM configuracoes_pedidos FOR UPDATE WITH LOCK"));
-        q.first();
-        q.close();
-    }
+    // Numbers are given out one workstation at a time, so the check below sees every number saved
+    // before this one, and the next workstation sees this one. Without it two workstations would
+    // both find a number free and both take it.
+    TravaNumeracao();
 
     TGravacaoPedido resultado;
     resultado.IdPedido = novo ? 0 : IdPedido;

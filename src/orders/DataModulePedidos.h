@@ -177,6 +177,11 @@ public:
     bool TemItemRecebido(int IdPedido);
     // The highest order number plus one (1 when there is none): the number a new order proposes.
     int NovoCodigo();
+    // Makes the caller's transaction the only one giving out numbers until it ends: the single row
+    // of configuracoes_pedidos is locked, so another workstation waits here and then sees what
+    // this one saved. Gravar takes it for order numbers; the NF-e import takes it first, for the
+    // supplier it may create.
+    void TravaNumeracao();
     // Whether an order other than `IdPedido` (0 for a new one) has the number.
     bool CodigoExiste(int Codigo, int IdPedido);
     // The order's total: each item's quantity x unit value rounded once to the money places

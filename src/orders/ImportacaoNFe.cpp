@@ -296,7 +296,10 @@ TImportacaoNFe AplicaImportacaoNFe(const TPlanoImportacao& plano)
         throw DbError(QStringLiteral("Não há transação ativa."));
     QStringList notas = plano.Observacoes;
 
-    // Another workstation may have registered the issuer since the plan was made.
+    // Another workstation may have registered the issuer since the plan was made, or be importing
+    // an invoice of the same issuer now: one import at a time looks the issuer up and gives a new
+    // supplier its code, so two never create the same supplier or take the same code.
+    DmPedidos()->TravaNumeracao();
     int idFornecedor = plano.IdFornecedor;
     if (idFornecedor == 0) {
         if (const auto f = fornecedorDoEmitente(plano.Nota.Emitente)) {

@@ -10,6 +10,9 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using qm::Decimal;
@@ -85,6 +88,35 @@ TEST_F(ImportacaoNFeTest, ANewSupplierAndNewProductsBecomeAnOpenOrder)
               (QStringList{"SNNA", "SNNA", "SNNA"}));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM estoques_produtos").toInt(), 6);
     EXPECT_EQ(logs(), QStringList{"IMPORTOU NFE, CÓD.PEDIDO:1"});
+}
+
+// Another workstation imports an invoice of the same new issuer at the same moment: it has
+// created the supplier and not yet committed. Ours waits for it and then takes that supplier,
+// rather than creating a second one with the same code.
+TEST_F(ImportacaoNFeTest, TwoWorkstationsImportingOneNewIssuerCreateOneSupplier)
+{
+    const TPlanoImportacao plano = planeja(fixtureNFe("nfe400_proc.xml"));
+    ASSERT_TRUE(plano.FornecedorNovo());
+
+    auto outra = db.openAnother();
+    outra->startTransaction();
+    {
+        qm::Query trava(*outra, "SELECT receber_so_aprovados FROM configuracoes_pedidos FOR UPDATE WITH LOCK");
+        trava.first();
+    }
+    outra->execute("INSERT INTO fornecedores (id_fornecedor, codigo, razao, cnpj, ativo_inativo) VALUES (900, 1, "
+                   "'DISTRIBUIDORA EXEMPLO DE MATERIAIS LTDA', '12.345.678/0001-95', 'A')");
+
+    std::optional<QString> falha = QStringLiteral("não terminou");
+    TImportacaoNFe r;
+    std::thread estaEstacao([&] { falha = ImportaNFe(plano, r); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    outra->commit();
+    estaEstacao.join();
+
+    EXPECT_FALSE(falha) << falha.value_or(QString()).toStdString();
+    EXPECT_EQ(coluna("SELECT id_fornecedor || '/' || codigo FROM fornecedores"), QStringList{"900/1"});
+    EXPECT_EQ(coluna("SELECT id_fornecedor FROM pedidos"), QStringList{"900"});
 }
 
 TEST_F(ImportacaoNFeTest, TheSameInvoiceAgainFindsSupplierAndProductsAndAsks)
