@@ -90,8 +90,8 @@ TfManutRequisicoes::TfManutRequisicoes(QWidget* parent, TDmRequisicoes* dm)
     auto* botoes2 = new QHBoxLayout;
     btnConsultar = BotaoNaLinha(this, botoes2, QStringLiteral("btnConsultar"), QStringLiteral("Consultar"));
     btnImprimir = BotaoNaLinha(this, botoes2, QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"));
-    btnImprimirSemValores =
-        BotaoNaLinha(this, botoes2, QStringLiteral("btnImprimirSemValores"), QStringLiteral("Imprimir(Sem Valores)"));
+    btnImprimirSemValor =
+        BotaoNaLinha(this, botoes2, QStringLiteral("btnImprimirSemValor"), QStringLiteral("Imprimir(Sem Valores)"));
     btnAlterarDados = BotaoNaLinha(this, botoes2, QStringLiteral("btnAlterarDados"), QStringLiteral("Alterar Dados"));
     botoes2->addStretch(1);
     btnFechar = BotaoNaLinha(this, botoes2, QStringLiteral("btnFechar"), QStringLiteral("Fechar"));
@@ -118,7 +118,7 @@ TfManutRequisicoes::TfManutRequisicoes(QWidget* parent, TDmRequisicoes* dm)
     connect(btnExcluir, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnExcluirClick);
     connect(btnConsultar, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnConsultarClick);
     connect(btnImprimir, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnImprimirClick);
-    connect(btnImprimirSemValores, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnImprimirSemValoresClick);
+    connect(btnImprimirSemValor, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnImprimirSemValorClick);
     connect(btnFechar, &QAbstractButton::clicked, this, &TfManutRequisicoes::btnFecharClick);
 }
 
@@ -357,7 +357,7 @@ void TfManutRequisicoes::btnImprimirClick()
         GeraRequisicao(dm_->IdAtual(), true);
 }
 
-void TfManutRequisicoes::btnImprimirSemValoresClick()
+void TfManutRequisicoes::btnImprimirSemValorClick()
 {
     if (podeImprimir(QStringLiteral("03.11")))
         GeraRequisicao(dm_->IdAtual(), false);

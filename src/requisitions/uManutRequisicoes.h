@@ -59,7 +59,7 @@ public:
     TBitBtnQ* btnExcluir;
     TBitBtnQ* btnConsultar;
     TBitBtnQ* btnImprimir;
-    TBitBtnQ* btnImprimirSemValores;
+    TBitBtnQ* btnImprimirSemValor;
     TBitBtnQ* btnAlterarDados;
     TBitBtnQ* btnFechar;
 
@@ -80,7 +80,7 @@ public:
     void btnExcluirClick();
     void btnConsultarClick();
     virtual void btnImprimirClick();
-    void btnImprimirSemValoresClick();
+    void btnImprimirSemValorClick();
     virtual void btnFecharClick();
 
 protected:

@@ -44,7 +44,7 @@ TfManutReqRequisitantes::TfManutReqRequisitantes(QWidget* parent) : TfManutRequi
     for (QLabel* rotulo : findChildren<QLabel*>())
         if (rotulo->buddy() == Requisitante || rotulo->buddy() == edCodigoRequisitante)
             rotulo->hide();
-    for (TBitBtnQ* b : {btnAprovar, btnEntregar, btnReprovar, btnExcluir, btnAlterarDados, btnImprimirSemValores})
+    for (TBitBtnQ* b : {btnAprovar, btnEntregar, btnReprovar, btnExcluir, btnAlterarDados, btnImprimirSemValor})
         b->hide();
 }
 

@@ -341,9 +341,9 @@ TEST_F(RelatoriosDocumentosTest, RequisitionListsPrintButtons)
         bool comValores;
     } casos[] = {
         {0, l->btnImprimir, {}, true},
-        {2, l->btnImprimirSemValores, {}, false},
+        {2, l->btnImprimirSemValor, {}, false},
         {4, l->btnImprimir, QStringLiteral("A requisição está cancelada, requisições canceladas não podem ser impressas"), false},
-        {3, l->btnImprimirSemValores,
+        {3, l->btnImprimirSemValor,
          QStringLiteral("A requisição está reprovada, requisições reprovadas não podem ser impressas."), false},
     };
     for (const auto& c : casos) {

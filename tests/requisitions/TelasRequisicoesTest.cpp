@@ -432,7 +432,7 @@ TEST_F(TelasRequisicoesTest, ListFiltersRedCancelledRowsAndKeptSort)
     TfManutRequisicoes* l = lista();
     EXPECT_EQ(l->windowTitle(), QStringLiteral("Requisições"));
     EXPECT_TRUE(l->btnImprimir->isEnabled());
-    EXPECT_TRUE(l->btnImprimirSemValores->isEnabled());
+    EXPECT_TRUE(l->btnImprimirSemValor->isEnabled());
     EXPECT_EQ(l->edDataInicial->date(), QDate::currentDate());
     EXPECT_EQ(grade(l->dbgRequisicoes), (QStringList{"1", "2"}));  // r3 is out of the period
     // The cancelled row in red, the open one not.
