@@ -58,8 +58,10 @@ inline double ms(const std::function<void()>& f)
 
 // Runs `trabalho` `rodadas` times and prints <nome>_primeira (the first run in the process, what
 // a user meets: nothing of it in any cache yet), <nome> (the median) and <nome>_cpu (the process's
-// CPU time of the median run, an embedded engine included).
-inline void medeRodadas(const std::string& nome, int rodadas, const std::function<void()>& trabalho)
+// CPU time of the median run, an embedded engine included). `todos`, when given, gets every
+// round's time.
+inline void medeRodadas(const std::string& nome, int rodadas, const std::function<void()>& trabalho,
+                        std::vector<double>* todos = nullptr)
 {
     std::vector<double> tempos, cpu;
     for (int rodada = 0; rodada < rodadas; ++rodada) {
@@ -70,6 +72,8 @@ inline void medeRodadas(const std::string& nome, int rodadas, const std::functio
     imprime((nome + "_primeira").c_str(), tempos.front(), "ms");
     imprime(nome.c_str(), mediana(tempos), "ms");
     imprime((nome + "_cpu").c_str(), mediana(cpu), "ms");
+    if (todos)
+        *todos = tempos;
 }
 
 // "WITH RECURSIVE n ..." giving the rows i = 0 .. 999; cross it with itself for more.

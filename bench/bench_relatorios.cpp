@@ -13,6 +13,7 @@
 #include "DatabaseCreation.h"
 #include "ExportaRelatorio.h"
 #include "MotorRelatorio.h"
+#include "PreviewCronometrado.h"
 #include "RelatoriosItensEstoque.h"
 #include "uPreviewRelatorio.h"
 
@@ -72,26 +73,6 @@ void povoa(qm::Connection& c)
     t.commit();
 }
 
-// Opens the preview as the program does and stops the clock once its first page is on screen.
-class ApresentacaoCronometrada : public qm::relatorios::ApresentacaoRelatorios {
-public:
-    QElapsedTimer relogio;
-    double primeiraPagina = 0;
-
-    void mostra(std::shared_ptr<qm::relatorios::DocumentoRelatorio> documento) override
-    {
-        qm::relatorios::TfPreviewRelatorio preview(std::move(documento));
-        preview.show();
-        QCoreApplication::processEvents();
-        primeiraPagina = double(relogio.nsecsElapsed()) / 1e6;
-        preview.hide();
-    }
-    QString arquivoParaAbrir(QWidget*, const QString&, const QString&) override { return {}; }
-    QString arquivoParaSalvar(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    bool imprime(QWidget*, const qm::relatorios::DocumentoRelatorio&) override { return false; }
-    std::unique_ptr<qm::relatorios::ProgressoRelatorio> progresso(QWidget*, const QString&) override { return nullptr; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,7 +109,7 @@ int main(int argc, char** argv)
         print("report_items_100k_pdf", median(pdfs), "ms");
         print("report_items_100k_pages", paginas, "pages");
 
-        ApresentacaoCronometrada apresentacao;
+        PreviewCronometrado apresentacao;
         qm::relatorios::setApresentacaoRelatorios(&apresentacao);
         for (int run = 0; run < kRuns; ++run) {
             apresentacao.relogio.start();

@@ -190,6 +190,21 @@ DocumentoRelatorio::DocumentoRelatorio(const DefinicaoRelatorio& definicao)
     for (const GrupoRelatorio& g : grupos_)
         totaisGrupos_.push_back(totais(g.totais, g.rodape));
     totaisResumoDef_ = totais(definicao.totais, definicao.textoTotal);
+    for (const SubtituloRelatorio& l : definicao.subtitulos)
+        subtitulosDef_.emplace_back(l.texto, l.campo.isEmpty() ? -1 : campoNovo(l.campo));
+    if (!subtitulo_.isEmpty())
+        linhasSubtitulo_ << subtitulo_;
+}
+
+// The index of `campo` among campos_, added at the end when the layout did not need it yet.
+int DocumentoRelatorio::campoNovo(const QString& campo)
+{
+    int c = campoIndice(campo);
+    if (c < 0) {
+        c = int(campos_.size());
+        campos_ << campo.toUpper();
+    }
+    return c;
 }
 
 std::vector<DocumentoRelatorio::Total> DocumentoRelatorio::totais(const std::vector<TotalRelatorio>& definidos,
@@ -198,21 +213,50 @@ std::vector<DocumentoRelatorio::Total> DocumentoRelatorio::totais(const std::vec
     std::vector<Total> r;
     if (definidos.empty()) {
         if (!unico.isEmpty())
-            r.push_back({unico, -1, {}});
+            r.push_back({unico, -1, {}, campoTotal_});
         return r;
     }
     for (const TotalRelatorio& t : definidos) {
-        int campo = -1;
-        if (!t.campoFiltro.isEmpty()) {
-            campo = campoIndice(t.campoFiltro);
-            if (campo < 0) {
-                campo = int(campos_.size());
-                campos_ << t.campoFiltro.toUpper();
-            }
-        }
-        r.push_back({t.texto, campo, t.valorFiltro.trimmed()});
+        Total total;
+        total.texto = t.texto;
+        total.campoFiltro = t.campoFiltro.isEmpty() ? -1 : campoNovo(t.campoFiltro);
+        total.valorFiltro = t.valorFiltro.trimmed();
+        total.campoSoma = t.campoSoma.isEmpty() ? campoTotal_ : campoNovo(t.campoSoma);
+        total.formato = t.formato;
+        total.somenteSeHouver = t.somenteSeHouver;
+        total.campoUniforme = t.campoUniforme.isEmpty() ? -1 : campoNovo(t.campoUniforme);
+        r.push_back(total);
     }
     return r;
+}
+
+void DocumentoRelatorio::acumula(const Total& total, Acumulado& acumulado, int linha) const
+{
+    if (acumulado.primeira < 0)
+        acumulado.primeira = linha;
+    else if (total.campoUniforme >= 0 && acumulado.uniforme)
+        acumulado.uniforme = valor(linha, total.campoUniforme).toString().trimmed()
+                             == valor(acumulado.primeira, total.campoUniforme).toString().trimmed();
+    if (!conta(total, linha))
+        return;
+    acumulado.houve = true;
+    if (total.campoSoma < 0)
+        return;
+    const QVariant& v = valor(linha, total.campoSoma);
+    if (!v.isValid() || v.isNull())
+        return;
+    acumulado.soma += v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>() : Decimal::fromDouble(v.toDouble());
+}
+
+bool DocumentoRelatorio::imprime(const Total& total, const Acumulado& acumulado) const
+{
+    return (!total.somenteSeHouver || acumulado.houve) && acumulado.uniforme;
+}
+
+QString DocumentoRelatorio::textoTotal(const Total& total, Decimal valor) const
+{
+    return total.texto
+           + (total.formato == FormatoTotal::Quantidade ? valor.format(casasQuantidade_) : moeda(valor, casasTotais_));
 }
 
 bool DocumentoRelatorio::conta(const Total& total, int linha) const
@@ -244,7 +288,7 @@ double DocumentoRelatorio::topoTitulo() const { return M::kMargem + cabecalho_.a
 
 double DocumentoRelatorio::topoBloco() const
 {
-    return topoTitulo() + M::kTitulo + (periodo_.isEmpty() ? 0 : M::kPeriodo) + (subtitulo_.isEmpty() ? 0 : M::kSubtitulo);
+    return topoTitulo() + M::kTitulo + (periodo_.isEmpty() ? 0 : M::kPeriodo) + double(linhasSubtitulo_.size()) * M::kSubtitulo;
 }
 
 double DocumentoRelatorio::alturaBloco() const
@@ -308,16 +352,31 @@ void DocumentoRelatorio::diagrama()
     subtotais_.clear();
     totalGeral_ = Decimal();
     totaisResumo_.assign(totaisResumoDef_.size(), Decimal());
+    linhasSubtitulo_.clear();
+    if (!subtitulo_.isEmpty())
+        linhasSubtitulo_ << subtitulo_;
+    for (const auto& [texto, campo] : subtitulosDef_) {
+        QString valor;
+        if (campo >= 0 && linhas() > 0) {
+            const QVariant& v = this->valor(0, campo);
+            valor = v.userType() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString().trimmed();
+        }
+        linhasSubtitulo_ << texto + valor;
+    }
     y_ = topoCorpo(0);
 
     const int niveis = int(grupos_.size());
-    // The running totals of each footer line of each level.
-    std::vector<std::vector<Decimal>> acumulado(static_cast<size_t>(niveis));
+    // The running totals of each footer line of each level, and of the summary lines.
+    std::vector<std::vector<Acumulado>> acumulado(static_cast<size_t>(niveis));
+    std::vector<Acumulado> resumo(totaisResumoDef_.size());
     auto fechaGrupos = [&](int ateNivel) {
         for (int nivel = niveis - 1; nivel >= ateNivel; --nivel) {
             const auto& totais = totaisGrupos_[size_t(nivel)];
             for (size_t k = 0; k < totais.size(); ++k) {
-                subtotais_.push_back({acumulado[size_t(nivel)][k], int(k)});
+                const Acumulado& a = acumulado[size_t(nivel)][k];
+                if (!imprime(totais[k], a))
+                    continue;
+                subtotais_.push_back({a.soma, int(k)});
                 adicionaFaixa(TipoFaixa::RodapeGrupo, nivel, int(subtotais_.size()) - 1, M::kRodapeGrupo);
             }
         }
@@ -340,36 +399,33 @@ void DocumentoRelatorio::diagrama()
                 fechaGrupos(quebra);
         }
         for (int nivel = quebra; nivel < niveis; ++nivel) {
-            acumulado[size_t(nivel)].assign(totaisGrupos_[size_t(nivel)].size(), Decimal());
+            acumulado[size_t(nivel)].assign(totaisGrupos_[size_t(nivel)].size(), Acumulado());
             adicionaFaixa(TipoFaixa::CabecalhoGrupo, nivel, linha, M::kCabecalhoGrupo, M::kLinha);
         }
         adicionaFaixa(TipoFaixa::Linha, 0, linha, M::kLinha);
         if (campoTotal_ >= 0) {
             const QVariant& v = valor(linha, campoTotal_);
-            if (v.isValid()) {
-                const Decimal d = v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>()
-                                      ? v.value<Decimal>()
-                                      : Decimal::fromDouble(v.toDouble());
-                totalGeral_ += d;
-                for (int nivel = 0; nivel < niveis; ++nivel) {
-                    const auto& totais = totaisGrupos_[size_t(nivel)];
-                    for (size_t k = 0; k < totais.size(); ++k)
-                        if (conta(totais[k], linha))
-                            acumulado[size_t(nivel)][k] += d;
-                }
-                for (size_t k = 0; k < totaisResumoDef_.size(); ++k)
-                    if (conta(totaisResumoDef_[k], linha))
-                        totaisResumo_[k] += d;
-            }
+            if (v.isValid())
+                totalGeral_ += v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>() : Decimal::fromDouble(v.toDouble());
         }
+        for (int nivel = 0; nivel < niveis; ++nivel) {
+            const auto& totais = totaisGrupos_[size_t(nivel)];
+            for (size_t k = 0; k < totais.size(); ++k)
+                acumula(totais[k], acumulado[size_t(nivel)][k], linha);
+        }
+        for (size_t k = 0; k < totaisResumoDef_.size(); ++k)
+            acumula(totaisResumoDef_[k], resumo[k], linha);
     }
     if (n > 0)
         fechaGrupos(0);
     quebraObservacoes();
     for (int k = 0; k < int(linhasObservacoes_.size()); ++k)
         adicionaFaixa(TipoFaixa::Observacoes, 0, k, M::kLinha);
-    for (int k = 0; k < int(totaisResumoDef_.size()); ++k)
-        adicionaFaixa(TipoFaixa::Resumo, 0, k, M::kResumo);
+    for (int k = 0; k < int(totaisResumoDef_.size()); ++k) {
+        totaisResumo_[size_t(k)] = resumo[size_t(k)].soma;
+        if (imprime(totaisResumoDef_[size_t(k)], resumo[size_t(k)]))
+            adicionaFaixa(TipoFaixa::Resumo, 0, k, M::kResumo);
+    }
     if (assinatura_)
         adicionaFaixa(TipoFaixa::Assinatura, 0, 0, M::kAssinatura);
 }
@@ -455,10 +511,10 @@ QString DocumentoRelatorio::textoFaixa(const FaixaRelatorio& faixa) const
     case TipoFaixa::CabecalhoGrupo: return textoGrupo(faixa.indice, faixa.nivel);
     case TipoFaixa::RodapeGrupo: {
         const Subtotal& s = subtotais_[size_t(faixa.indice)];
-        return totaisGrupos_[faixa.nivel][size_t(s.total)].texto + moeda(s.valor, casasTotais_);
+        return textoTotal(totaisGrupos_[faixa.nivel][size_t(s.total)], s.valor);
     }
     case TipoFaixa::Resumo:
-        return totaisResumoDef_[size_t(faixa.indice)].texto + moeda(totaisResumo_[size_t(faixa.indice)], casasTotais_);
+        return textoTotal(totaisResumoDef_[size_t(faixa.indice)], totaisResumo_[size_t(faixa.indice)]);
     case TipoFaixa::Observacoes:
         return faixa.indice == 0 ? QStringLiteral("Observações: ") + linhasObservacoes_.value(0)
                                  : linhasObservacoes_.value(faixa.indice);
@@ -534,9 +590,9 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
         p.drawText(emUnidades({esquerda, y, largura, M::kPeriodo}), Qt::AlignCenter, periodo_);
         y += M::kPeriodo;
     }
-    if (!subtitulo_.isEmpty()) {
+    for (const QString& linha : linhasSubtitulo_) {
         p.setFont(fonte(9, true));
-        p.drawText(emUnidades({esquerda, y, largura, M::kSubtitulo}), Qt::AlignCenter, subtitulo_);
+        p.drawText(emUnidades({esquerda, y, largura, M::kSubtitulo}), Qt::AlignCenter, linha);
         y += M::kSubtitulo;
     }
     if (pagina == 0 && !bloco_.empty()) {
@@ -634,7 +690,7 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
             break;
         case TipoFaixa::Resumo:
             // One rule above the first summary line.
-            if (faixa.indice == 0)
+            if (f == 0 || faixas_[size_t(f) - 1].tipo != TipoFaixa::Resumo)
                 p.drawLine(QPointF(esquerda * kUnidadesPorMm, faixa.y * kUnidadesPorMm),
                            QPointF((esquerda + largura) * kUnidadesPorMm, faixa.y * kUnidadesPorMm));
             p.setFont(fonte(9, true));

@@ -92,6 +92,8 @@ public:
 
     // Display masks of the quantity and value columns (MascaraQuantidade, MascaraValor).
     void setMascaras(const QString& quantidade, const QString& valor);
+    // Decimals of the quantity totals printed in texts (FormatoQuantidade).
+    void setCasasQuantidade(int casas) { casasQuantidade_ = casas; }
     CabecalhoRelatorio& cabecalho() { return cabecalho_; }
     const CabecalhoRelatorio& cabecalho() const { return cabecalho_; }
     // The moment printed in the footer ("[DATE] -", "[TIME]").
@@ -105,6 +107,9 @@ public:
     const QString& titulo() const { return titulo_; }
     const QString& periodo() const { return periodo_; }
     const QString& subtitulo() const { return subtitulo_; }
+    // Every line under the title and period: subtitulo() and those read from the first row
+    // (after diagrama()).
+    const QStringList& linhasSubtitulo() const { return linhasSubtitulo_; }
     const std::vector<LinhaBloco>& bloco() const { return bloco_; }
     bool paisagem() const { return paisagem_; }
     double larguraPagina() const;  // millimetres, by orientation
@@ -128,7 +133,7 @@ public:
     // The sum of the total field over every row.
     Decimal totalGeral() const { return totalGeral_; }
     Decimal subtotal(int indice) const { return subtotais_.at(size_t(indice)).valor; }
-    // The summary lines' totals, in order.
+    // The summary lines' totals, in order (those not printed too).
     const std::vector<Decimal>& totaisResumo() const { return totaisResumo_; }
 
     // ---- texts --------------------------------------------------------------------------------
@@ -164,11 +169,22 @@ protected:
     void defineFaixas(std::vector<FaixaRelatorio> faixas, std::vector<int> inicioPaginas);
 
 private:
-    // A total line with the field of its filter among campos_ (-1: every row).
+    // A total line with the fields it reads among campos_ (-1: none).
     struct Total {
         QString texto;
-        int campoFiltro = -1;
+        int campoFiltro = -1;  // -1: every row
         QString valorFiltro;
+        int campoSoma = -1;
+        FormatoTotal formato = FormatoTotal::Moeda;
+        bool somenteSeHouver = false;
+        int campoUniforme = -1;
+    };
+    // A total line's sum over the rows of one band so far, and what decides whether it prints.
+    struct Acumulado {
+        Decimal soma;
+        bool houve = false;      // a row passed the filter
+        int primeira = -1;       // the band's first row (for campoUniforme)
+        bool uniforme = true;
     };
     struct Subtotal {
         Decimal valor;
@@ -180,17 +196,24 @@ private:
     int campoIndice(const QString& campo) const;
     std::vector<Total> totais(const std::vector<TotalRelatorio>& totais, const QString& unico);
     bool conta(const Total& total, int linha) const;
+    void acumula(const Total& total, Acumulado& acumulado, int linha) const;
+    bool imprime(const Total& total, const Acumulado& acumulado) const;
+    QString textoTotal(const Total& total, Decimal valor) const;
+    int campoNovo(const QString& campo);
     void quebraObservacoes();
 
     QString titulo_;
     QString periodo_;
     QString subtitulo_;
+    std::vector<std::pair<QString, int>> subtitulosDef_;  // text and field among campos_ (-1: none)
+    QStringList linhasSubtitulo_;
     bool paisagem_ = false;
     std::vector<ColunaRelatorio> colunas_;
     std::vector<GrupoRelatorio> grupos_;
     std::vector<std::vector<Total>> totaisGrupos_;  // by group level
     std::vector<Total> totaisResumoDef_;
     int casasTotais_ = 2;
+    int casasQuantidade_ = 2;
     std::vector<LinhaBloco> bloco_;
     QString observacoes_;
     QStringList linhasObservacoes_;  // wrapped to the width

@@ -97,6 +97,11 @@ std::shared_ptr<DocumentoRelatorio> MontaDocumento(Connection& conexao, const De
     MascaraQuantidade(mascaraQuantidade);
     MascaraValor(mascaraValor);
     documento->setMascaras(mascaraQuantidade, mascaraValor);
+    // Quantity totals printed in texts follow FormatoQuantidade ("%2.3n": three decimals).
+    QString formatoQuantidade = QStringLiteral("%2.2n");
+    FormatoQuantidade(formatoQuantidade);
+    const qsizetype ponto = formatoQuantidade.indexOf(QLatin1Char('.'));
+    documento->setCasasQuantidade(ponto < 0 ? 2 : formatoQuantidade.mid(ponto + 1, 1).toInt());
 
     CarregaCabecalhoRelatorio(*documento);
     documento->diagrama();

@@ -3,6 +3,7 @@
 #include "RelatoriosDevolucoes.h"
 #include "RelatoriosItensAbaixo.h"
 #include "RelatoriosItensEstoque.h"
+#include "RelatoriosMovimentacoes.h"
 #include "RelatoriosPedidos.h"
 #include "RelatoriosProdutos.h"
 #include "RelatoriosRequisicoes.h"
@@ -19,6 +20,7 @@ void RegistraRelatorios()
     qm::relatorios::RegistraRelatoriosPedidos(catalogo);
     qm::relatorios::RegistraRelatoriosRequisicoes(catalogo);
     qm::relatorios::RegistraRelatoriosDevolucoes(catalogo);
+    qm::relatorios::RegistraRelatoriosMovimentacoes(catalogo);
     registroTelas().registra(QStringLiteral("TfCabecalhoRelatorios"), [](const QString&) { fCabecalhoRelatorios()->exec(); });
     registroTelas().registra(QStringLiteral("TfEtiquetasCodigoBarras"), [](const QString&) { fEtiquetasCodigoBarras()->exec(); });
 }

@@ -40,13 +40,32 @@ struct ColunaRelatorio {
     QString mascara;  // a display mask of its own ("R$ ,###,###,##0.00"); empty: the format's
 };
 
-// A total line: `texto` + the sum of the report's campoTotal over the rows (of the group it
-// closes, or of the whole report) whose `campoFiltro` holds `valorFiltro` (blanks around it
-// ignored); over every row when campoFiltro is empty.
+// How a total line prints its sum: as money with the report's decimals ("R$ 1.234,50"), or as a
+// quantity in the configured quantity format (FormatoQuantidade: "1.234,500").
+enum class FormatoTotal { Moeda, Quantidade };
+
+// A total line: `texto` + the sum of the report's campoTotal (or of `campoSoma`) over the rows
+// (of the group it closes, or of the whole report) whose `campoFiltro` holds `valorFiltro`
+// (blanks around it ignored); over every row when campoFiltro is empty.
 struct TotalRelatorio {
     QString texto;
     QString campoFiltro;
     QString valorFiltro;
+    QString campoSoma;  // the field summed; empty: the report's campoTotal
+    FormatoTotal formato = FormatoTotal::Moeda;
+    // Printed only when some row of the band passes the filter (a line about something the band
+    // may not hold at all).
+    bool somenteSeHouver = false;
+    // Printed only when this field holds the same value on every row of the band (a sum of
+    // quantities means something only in one unit); empty: always.
+    QString campoUniforme;
+};
+
+// A line under the title: `texto` followed by the value of `campo` on the report's first row
+// (nothing after it when campo is empty). Dates print as dd/mm/yyyy.
+struct SubtituloRelatorio {
+    QString texto;
+    QString campo;
 };
 
 // A group band: rows with the same `campoChave` (consecutive, so the query orders by it) are
@@ -95,6 +114,7 @@ struct DefinicaoRelatorio {
     int casasTotais = 2;    // decimals of the totals printed in texts (money)
     QString mensagemVazio;  // information box when the query brings no row
     QString subtitulo;      // a line under the title and period ("Estoque: CENTRAL"); empty: none
+    std::vector<SubtituloRelatorio> subtitulos;  // more lines under it, read from the first row
     std::vector<CampoCalculado> calculados;
 
     // ---- documents (one order, one requisition) ----
