@@ -91,7 +91,10 @@ const std::vector<ItemMenu>& estruturaMenu()
             {.nome = "mTransferenciaEstoques", .titulo = "Transferência Entre Estoques", .codigo = "02.06", .tela = "TfTransferenciaEstoques"},
         }},
         {.nome = "mRequisicoes", .titulo = "Requisições", .codigo = "03", .tela = "TfManutRequisicoes"},
-        {.nome = "mPedidosCompra", .titulo = "Pedidos de Compra", .codigo = "04", .tela = "TfManutPedidos"},
+        {.nome = "mPedidosCompra", .titulo = "Pedidos de Compra", .codigo = "04", .submenu = true, .itens = {
+            {.nome = "mManutPedidos", .titulo = "Pedidos de Compra", .codigo = "04", .tela = "TfManutPedidos"},
+            {.nome = "mSugestaoReposicao", .titulo = "Sugestão de Reposição", .codigo = "04.13", .tela = "TfSugestaoReposicao"},
+        }},
         {.nome = "mRelatorios", .titulo = "Relatórios", .codigo = "05", .submenu = true, .itens = {
             {.nome = "mRelItensEstoque", .titulo = "Itens nos Estoques", .codigo = "05.01", .submenu = true},
             {.nome = "mRelItensAbaixo", .titulo = "Itens Abaixo do Estoque Mínimo", .codigo = "05.02", .submenu = true},
@@ -101,6 +104,7 @@ const std::vector<ItemMenu>& estruturaMenu()
             {.nome = "mRelPedidos", .titulo = "Pedidos de Compra", .codigo = "05.06", .submenu = true},
             {.nome = "mRelProdutos", .titulo = "Produtos", .codigo = "05.07", .submenu = true},
             {.nome = "mRelImpressaoCodigoBarras", .titulo = "Impressão de Código de Barras(EAN13)", .codigo = "05.08", .tela = "TfEtiquetasCodigoBarras"},
+            {.nome = "mVisaoGeral", .titulo = "Visão Geral", .codigo = "05.09", .tela = "TfVisaoGeral"},
         }},
         {.nome = "mUtilitarios", .titulo = "Utilitários", .codigo = "06", .submenu = true, .itens = {
             {.nome = "mBackup", .titulo = "Backup", .codigo = "06.01", .tela = "TfBackup"},

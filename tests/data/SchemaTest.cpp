@@ -2,6 +2,7 @@
 // at start, the column defaults and types the program relies on, the WIN1252 boundary, and the
 // creation's refusals and clean-up.
 
+#include "CatalogoPermissoes.h"
 #include "Database.h"
 #include "DatabaseCreation.h"
 #include "Decimal.h"
@@ -105,8 +106,8 @@ TEST_F(NewDatabase, StartsWithTheInstallationValues)
         {"SELECT descricao FROM perfis WHERE id_perfil = 1", "ADMINISTRADORES"},
         {"SELECT valor FROM controle WHERE campo = 'ID_PERFIL'", 1},
         // The administrator profile holds the whole permission catalogue, keys from its counter.
-        {"SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = 1", 106},
-        {"SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'", 106},
+        {"SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = 1", int(CatalogoPermissoes().size())},
+        {"SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'", int(CatalogoPermissoes().size())},
         {"SELECT COUNT(*) FROM controle", 2},
         {"SELECT COUNT(*) FROM usuarios", 0},
     };

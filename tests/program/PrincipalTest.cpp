@@ -89,6 +89,8 @@ const ItemEsperado kMenu[] = {
     {"mMovimentacaoEstoque", "mTransferenciaEstoques", "Transferência Entre Estoques", "02.06"},
     {nullptr, "mRequisicoes", "Requisições", "03"},
     {nullptr, "mPedidosCompra", "Pedidos de Compra", "04"},
+    {"mPedidosCompra", "mManutPedidos", "Pedidos de Compra", "04"},
+    {"mPedidosCompra", "mSugestaoReposicao", "Sugestão de Reposição", "04.13"},
     {nullptr, "mRelatorios", "Relatórios", "05"},
     {"mRelatorios", "mRelItensEstoque", "Itens nos Estoques", "05.01"},
     {"mRelatorios", "mRelItensAbaixo", "Itens Abaixo do Estoque Mínimo", "05.02"},
@@ -98,6 +100,7 @@ const ItemEsperado kMenu[] = {
     {"mRelatorios", "mRelPedidos", "Pedidos de Compra", "05.06"},
     {"mRelatorios", "mRelProdutos", "Produtos", "05.07"},
     {"mRelatorios", "mRelImpressaoCodigoBarras", "Impressão de Código de Barras(EAN13)", "05.08"},
+    {"mRelatorios", "mVisaoGeral", "Visão Geral", "05.09"},
     {nullptr, "mUtilitarios", "Utilitários", "06"},
     {"mUtilitarios", "mBackup", "Backup", "06.01"},
     {"mUtilitarios", "mRestauraBackup", "Restaurar Backup", "06.02"},
@@ -142,8 +145,10 @@ const TelaEsperada kTelas[] = {
     {"mExcluirReverter", "TfExcluirMovimentacoesEstoques", ""},
     {"mTransferenciaEstoques", "TfTransferenciaEstoques", ""},
     {"mRequisicoes", "TfManutRequisicoes", ""},
-    {"mPedidosCompra", "TfManutPedidos", ""},
+    {"mManutPedidos", "TfManutPedidos", ""},
+    {"mSugestaoReposicao", "TfSugestaoReposicao", ""},
     {"mRelImpressaoCodigoBarras", "TfEtiquetasCodigoBarras", ""},
+    {"mVisaoGeral", "TfVisaoGeral", ""},
     {"mBackup", "TfBackup", ""},
     {"mRestauraBackup", "TfRestauraBackup", ""},
     {"mConfigCasasDecimais", "TfConfiguracoesCasasDecimais", ""},
@@ -258,7 +263,7 @@ TEST_F(PrincipalTest, MenuHoldsEveryItemInOrderWithItsPermissionCode)
         if (e.codigo)
             codigos << e.codigo;
     }
-    EXPECT_EQ(codigos.size(), 44);
+    EXPECT_EQ(codigos.size(), 46);
 
     for (auto it = filhosEsperados.begin(); it != filhosEsperados.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -688,7 +693,7 @@ TEST_F(PrincipalTest, MenuHidesWhatTheProfileDoesNotGrant)
         TfPrincipal w;
         w.SetaPermissoesMenu();
 
-        EXPECT_EQ(perguntas.size(), c.filtra ? 44 : 0);
+        EXPECT_EQ(perguntas.size(), c.filtra ? 47 : 0);  // "04" asked twice: the submenu and its list item
         for (const ItemEsperado& e : kMenu) {
             const bool oculto = c.filtra && e.codigo && negados.contains(e.codigo);
             EXPECT_EQ(acao(w, e.nome)->isVisible(), !oculto) << e.nome;
