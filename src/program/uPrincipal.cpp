@@ -497,10 +497,34 @@ void TfPrincipal::FormShow()
     }
     // Until the login screen is part of the program there is nobody to ask: the program runs as
     // with login switched off.
-    if (logado || !exigeLogin || !login)
+    if (logado || !exigeLogin || !login) {
         TimerConexao->start();
-    else
+        AbreVisaoGeralAoIniciar();
+    } else {
         EncerraSistema();
+    }
+}
+
+void TfPrincipal::AbreVisaoGeralAoIniciar()
+{
+    const Ambiente& amb = ambiente();
+    if (amb.TipoUsuario == QLatin1String("R"))
+        return;  // a requester works in his own module only
+    try {
+        qm::Query q(dmConexao()->SQLCHA, QStringLiteral("SELECT mostrar_visao_geral FROM configuracoes_tela_principal"));
+        if (!q.first() || q.value(0).toString() != QLatin1String("S"))
+            return;
+    } catch (const std::exception&) {
+        return;  // a setting that cannot be read opens nothing; the menu still does
+    }
+    // The menu's rule: no login or the administrators see everything, others what they are granted.
+    const auto& temPermissao = rotinasSistema().TemPermissao;
+    const bool filtra = amb.AMB_Login != QLatin1String("N") && amb.AMB_IdPerfilUsuario != 1;
+    if (filtra && temPermissao && !temPermissao(QStringLiteral("05.09"), false))
+        return;
+    // Queued: the main window is drawn first and the overview opens beside it, without modality.
+    QMetaObject::invokeMethod(this, [this] { abreTela(QStringLiteral("TfVisaoGeral"), QString()); },
+                              Qt::QueuedConnection);
 }
 
 void TfPrincipal::changeEvent(QEvent* event)

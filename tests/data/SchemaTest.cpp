@@ -101,6 +101,7 @@ TEST_F(NewDatabase, StartsWithTheInstallationValues)
         {"SELECT texto1 || texto2 || texto3 || texto4 || texto5 FROM cabecalho_relatorios", ""},
         {"SELECT versao FROM versao", "5.3.0-26102016"},
         {"SELECT mostrar_imagem FROM configuracoes_tela_principal", "N"},
+        {"SELECT mostrar_visao_geral FROM configuracoes_tela_principal", "N"},
         // Only the administrator profile, with key 1, and its counter so the next profile gets 2.
         {"SELECT COUNT(*) FROM perfis", 1},
         {"SELECT descricao FROM perfis WHERE id_perfil = 1", "ADMINISTRADORES"},

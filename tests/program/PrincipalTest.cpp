@@ -582,6 +582,46 @@ TEST_F(PrincipalTest, StartSequenceRunsInOrderAndSwitchesTheWatchdogOn)
     }
 }
 
+TEST_F(PrincipalTest, OverviewOpensAtStartWhenTheSettingAsksAndTheUserMaySeeIt)
+{
+    registra("TfVisaoGeral");
+    struct Caso {
+        const char* descricao;
+        const char* mostrar;  // configuracoes_tela_principal.mostrar_visao_geral
+        const char* login;
+        bool concede;  // what the profile (not the administrators') answers for "05.09"
+        bool abre;
+    };
+    const Caso casos[] = {
+        {"setting off", "N", "N", true, false},
+        {"setting never written", nullptr, "N", true, false},
+        {"setting on, login off", "S", "N", false, true},
+        {"setting on, profile without the permission", "S", "S", false, false},
+        {"setting on, profile with the permission", "S", "S", true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        db.connection().execute("UPDATE configuracoes_tela_principal SET mostrar_visao_geral = :m",
+                                {{"m", c.mostrar ? QVariant(c.mostrar) : QVariant()}});
+        db.connection().execute("UPDATE configuracoes SET login = :l", {{"l", c.login}});
+        ambiente() = Ambiente{};
+        rotinasSistema().Login = [] {
+            ambiente().AMB_IdUsuario = 5;
+            ambiente().AMB_IdPerfilUsuario = 2;
+            return true;
+        };
+        rotinasSistema().TemPermissao = [&c](const QString& codigo, bool) { return codigo != "05.09" || c.concede; };
+        abertas.clear();
+        TfPrincipal w;
+        w.show();
+        // Once the window is up, beside it.
+        EXPECT_TRUE(abertas.isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(abertas, c.abre ? QStringList{"TfVisaoGeral|"} : QStringList{});
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
+    }
+}
+
 TEST_F(PrincipalTest, FailingUpdateCheckDoesNotStopTheStart)
 {
     rotinasSistema().ChecaAtualizacoes = [](const QString&) { throw std::runtime_error("sem internet"); };
