@@ -46,10 +46,12 @@ QDate FimPeriodo(const QDate& hoje)
 
 std::vector<TValorRotulado> ValorPorGrupo(qm::Connection& c)
 {
+    // Summed by group key first: the group register is read for the few groups only.
     return rotulados(c, QStringLiteral(
-        "SELECT COALESCE(g.descricao, '(SEM GRUPO)') AS grupo, SUM(p.quantidade * p.custo_medio) AS valor FROM "
-        "produtos p LEFT OUTER JOIN grupos_produtos g ON (g.id_grupo_produtos = p.id_grupo_produtos) WHERE "
-        "p.quantidade > 0 GROUP BY 1 ORDER BY 2 DESC, 1"));
+        "SELECT COALESCE(g.descricao, '(SEM GRUPO)') AS grupo, x.valor FROM (SELECT p.id_grupo_produtos, "
+        "SUM(p.quantidade * p.custo_medio) AS valor FROM produtos p WHERE p.quantidade > 0 GROUP BY "
+        "p.id_grupo_produtos) x LEFT OUTER JOIN grupos_produtos g ON (g.id_grupo_produtos = x.id_grupo_produtos) "
+        "ORDER BY 2 DESC, 1"));
 }
 
 std::vector<TMovimentoMes> MovimentoPorMes(qm::Connection& c, const QDate& hoje)
@@ -93,15 +95,17 @@ std::vector<TValorRotulado> ConsumoPorDepartamento(qm::Connection& c, const QDat
 
 std::vector<TValorRotulado> MaisEntregues(qm::Connection& c, const QDate& hoje)
 {
-    // Summed by product first, so the product register is read for the ten rows only.
+    // The ten are chosen among the sums by product (ties by product key), and only they are
+    // joined to the product register; among them ties show by code.
     return rotulados(
         c,
-        QStringLiteral("SELECT FIRST %1 TRIM(p.codigo) || ' - ' || p.descricao, x.quantidade FROM (SELECT m.id_produto, "
-                       "SUM(m.quantidade) AS quantidade FROM movimentacoes_estoques m WHERE m.operacao = 'SS' AND ")
+        QStringLiteral("SELECT TRIM(p.codigo) || ' - ' || p.descricao, x.quantidade FROM (SELECT FIRST %1 "
+                       "m.id_produto, SUM(m.quantidade) AS quantidade FROM movimentacoes_estoques m WHERE m.operacao = "
+                       "'SS' AND ")
                 .arg(kMaisEntregues)
             + kPeriodo
-            + QStringLiteral("GROUP BY m.id_produto) x INNER JOIN produtos p ON (p.id_produto = x.id_produto) ORDER BY "
-                             "x.quantidade DESC, p.codigo"),
+            + QStringLiteral("GROUP BY m.id_produto ORDER BY 2 DESC, m.id_produto) x INNER JOIN produtos p ON "
+                             "(p.id_produto = x.id_produto) ORDER BY x.quantidade DESC, p.codigo"),
         periodo(hoje));
 }
 

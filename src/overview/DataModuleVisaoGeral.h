@@ -6,14 +6,15 @@
 //
 //  - ValorPorGrupo: the value in stock by product group, the products with quantity above 0
 //    over all stocks (quantity x average cost), as the items-in-stock reports by group count it;
-//    products without group under "(SEM GRUPO)"; largest first.
+//    products without group under "(SEM GRUPO)"; largest first, then by name.
 //  - MovimentoPorMes: the value of the entries and of the exits of each of the twelve months
 //    that end with the month of `hoje`, oldest first, months without movement as 0; transfers
 //    between stocks are neither.
 //  - ConsumoPorDepartamento: the value of the exits of those twelve months by the requester's
 //    department (exits without a department and loans of non-consumables left out); largest first.
 //  - MaisEntregues: the ten products with the largest quantity delivered (exits, transfers left
-//    out) in those twelve months; largest first, then by code.
+//    out) in those twelve months (a tie at the tenth place goes to the older product); largest
+//    first, then by code.
 //  - EmprestimosAtrasados: the loans whose return date is before `hoje` with a quantity still out,
 //    as the late-returns report lists them; by return date.
 //  - LotesAVencer: the lots with quantity above 0 whose validity is up to `hoje` + 30 days, past

@@ -201,15 +201,17 @@ void TfVisaoGeral::Atualiza()
         try {
             qm::Connection conexao;
             conexao.open(parametros);
-            // The short lists and the product register first; the journal's figures after.
-            const auto grupos = visao_geral::ValorPorGrupo(conexao);
-            entrega([grupos, geracao](TfVisaoGeral* f) { f->recebe(geracao, [f, grupos] { f->mostraValorGrupos(grupos); }); });
+            // The short lists first, then the product register, then the journal's figures.
             const auto lotes = visao_geral::LotesAVencer(conexao, hoje);
             entrega([lotes, geracao](TfVisaoGeral* f) { f->recebe(geracao, [f, lotes] { f->mostraLotes(lotes); }); });
             const auto emprestimos = visao_geral::EmprestimosAtrasados(conexao, hoje);
             entrega([emprestimos, geracao](TfVisaoGeral* f) {
                 f->recebe(geracao, [f, emprestimos] { f->mostraEmprestimos(emprestimos); });
             });
+            if (!vigente())
+                return;
+            const auto grupos = visao_geral::ValorPorGrupo(conexao);
+            entrega([grupos, geracao](TfVisaoGeral* f) { f->recebe(geracao, [f, grupos] { f->mostraValorGrupos(grupos); }); });
             if (!vigente())
                 return;
             const auto meses = visao_geral::MovimentoPorMes(conexao, hoje);
