@@ -3,11 +3,13 @@
 // stock-keeper drives it (stock, grid, quantity, "Retirar do Pedido", "Gerar Pedidos").
 
 #include "PedidosTeste.h"
+#include "TelaModal.h"
 #include "TelaTeste.h"
 
 #include "BitBtnQ.h"
 #include "ComboBoxQ.h"
 #include "DataModuleSugestaoReposicao.h"
+#include "TelasPedidos.h"
 #include "uSugestaoReposicao.h"
 
 #include <QLabel>
@@ -304,6 +306,19 @@ TEST_F(SugestaoReposicaoTest, ScreenAdjustsLeavesOutAndCreatesTheOrders)
 
     clica(f->btnFechar);
     EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(SugestaoReposicaoTest, TheMenuOpensTheScreenModally)
+{
+    RegistraTelasPedidos();
+    {
+        qm::test::AoAbrir<TfSugestaoReposicao> tela([](TfSugestaoReposicao* f) { clica(f->btnFechar); });
+        EXPECT_TRUE(registroTelas().abre(QStringLiteral("TfSugestaoReposicao"), QString()));
+        EXPECT_TRUE(tela.abriu());
+        EXPECT_FALSE(tela.ficouAberta());
+    }
+    for (const char* tela : {"TfManutPedidos", "TfConfiguracoesPedidos", "TfSugestaoReposicao"})
+        registroTelas().remove(QString::fromLatin1(tela));
 }
 
 } // namespace

@@ -312,4 +312,17 @@ TEST_F(VisaoGeralTest, WindowShowsAtOnceThenFillsItsChartsAndListsAndOpensTheScr
     EXPECT_FALSE(f->isVisible());
 }
 
+TEST_F(VisaoGeralTest, TheMenuShowsTheWindowWithoutHoldingTheCaller)
+{
+    RegistraTelasVisaoGeral();
+    registradas << "TfVisaoGeral";
+    // The registry's call returns with the window up, not after it is closed.
+    EXPECT_TRUE(registroTelas().abre("TfVisaoGeral"));
+    EXPECT_TRUE(fVisaoGeral()->isVisible());
+    EXPECT_FALSE(fVisaoGeral()->isModal());
+    // A second call brings the same window forward.
+    EXPECT_TRUE(registroTelas().abre("TfVisaoGeral"));
+    EXPECT_TRUE(fVisaoGeral()->isVisible());
+}
+
 } // namespace
