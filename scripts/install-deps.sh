@@ -9,6 +9,8 @@ PACKAGES=(
   libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libzint-dev libsodium-dev
+  # Qt Charts, for the overview; its CMake files need Qt6OpenGL's, which it does not pull in
+  qt6-charts-dev libqt6opengl6-dev
   fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools
 )

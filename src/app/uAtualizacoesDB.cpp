@@ -89,6 +89,22 @@ void criaProdutosFornecedores(qm::Connection& con)
                                "PRIMARY KEY (id_fornecedor, codigo_fornecedor))"));
 }
 
+// Whether the overview window opens at start is a main-window setting; databases made before the
+// overview lack its column (null reads as "N", so no row needs writing).
+bool semMostrarVisaoGeral(qm::Connection& con)
+{
+    qm::Query q(con, QStringLiteral("SELECT COUNT(*) FROM rdb$relation_fields WHERE rdb$relation_name = "
+                                    "'CONFIGURACOES_TELA_PRINCIPAL' AND rdb$field_name = 'MOSTRAR_VISAO_GERAL'"));
+    const bool falta = q.first() && q.value(0).toInt() == 0;
+    q.close();
+    return falta;
+}
+
+void criaMostrarVisaoGeral(qm::Connection& con)
+{
+    con.execute(QStringLiteral("ALTER TABLE configuracoes_tela_principal ADD mostrar_visao_geral CHAR(1)"));
+}
+
 // The administrators' profile holds every permission of the catalogue; a program that adds
 // screens adds their codes to the profile of a database made before them.
 bool semPermissoesNovas(qm::Connection&) { return bool(rotinasSistema().CompletaPermissoesAdministradores); }
@@ -99,6 +115,7 @@ void concedePermissoesNovas(qm::Connection& con) { rotinasSistema().CompletaPerm
 const AjusteEsquema kAjustesEsquema[] = {
     {"usuarios.senha", senhaUsuariosEstreita, alargaSenhaUsuarios},
     {"produtos_fornecedores", semProdutosFornecedores, criaProdutosFornecedores},
+    {"configuracoes_tela_principal.mostrar_visao_geral", semMostrarVisaoGeral, criaMostrarVisaoGeral},
     {"permissões dos administradores", semPermissoesNovas, concedePermissoesNovas},
 };
 

@@ -309,13 +309,15 @@ CREATE TABLE configuracoes_pedidos (
     receber_so_aprovados CHAR(1)
 );
 
+-- MOSTRAR_VISAO_GERAL "S": the overview window opens when the program starts; null counts as "N".
 CREATE TABLE configuracoes_tela_principal (
     mostrar_imagem CHAR(1),
     imagem BLOB SUB_TYPE BINARY,
     largura_imagem INTEGER,
     altura_imagem INTEGER,
     margem_esquerda INTEGER,
-    margem_superior INTEGER
+    margem_superior INTEGER,
+    mostrar_visao_geral CHAR(1)
 );
 
 CREATE TABLE casas_decimais (
@@ -415,7 +417,7 @@ INSERT INTO configuracoes_pedidos (receber_so_aprovados) VALUES ('S');
 
 -- No picture on the main window; the sizes are what the settings screen proposes when the
 -- user switches it on (pixels).
-INSERT INTO configuracoes_tela_principal (mostrar_imagem, imagem, largura_imagem, altura_imagem, margem_esquerda, margem_superior) VALUES ('N', NULL, 400, 300, 10, 10);
+INSERT INTO configuracoes_tela_principal (mostrar_imagem, imagem, largura_imagem, altura_imagem, margem_esquerda, margem_superior, mostrar_visao_geral) VALUES ('N', NULL, 400, 300, 10, 10, 'N');
 
 INSERT INTO casas_decimais (quantidade, valor) VALUES (2, 2);
 

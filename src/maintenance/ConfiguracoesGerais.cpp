@@ -36,6 +36,7 @@ ConfiguracaoTelaPrincipal LeConfiguracaoTelaPrincipal()
         c.altura = q.value(QStringLiteral("ALTURA_IMAGEM")).toInt();
         c.margemEsquerda = q.value(QStringLiteral("MARGEM_ESQUERDA")).toInt();
         c.margemSuperior = q.value(QStringLiteral("MARGEM_SUPERIOR")).toInt();
+        c.mostrarVisaoGeral = q.value(QStringLiteral("MOSTRAR_VISAO_GERAL")).toString() == QLatin1String("S");
     }
     return c;
 }
@@ -43,6 +44,8 @@ ConfiguracaoTelaPrincipal LeConfiguracaoTelaPrincipal()
 void GravaConfiguracaoTelaPrincipal(const ConfiguracaoTelaPrincipal& c)
 {
     Connection& con = dmConexao()->SQLCHA;
+    con.execute(QStringLiteral("UPDATE configuracoes_tela_principal SET mostrar_visao_geral = :mostrar"),
+                {{QStringLiteral("mostrar"), c.mostrarVisaoGeral ? QStringLiteral("S") : QStringLiteral("N")}});
     if (!c.mostrarImagem) {
         con.execute(QStringLiteral("UPDATE configuracoes_tela_principal SET mostrar_imagem = 'N'"));
         return;

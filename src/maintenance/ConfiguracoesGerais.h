@@ -28,6 +28,7 @@ struct ConfiguracaoTelaPrincipal {
     int altura = 0;
     int margemEsquerda = 0;
     int margemSuperior = 0;
+    bool mostrarVisaoGeral = false;  // the overview window opens at start
 };
 
 // Every workstation loads the picture at start: a picture above this is refused.
@@ -36,7 +37,7 @@ inline constexpr qint64 kMaiorImagemBytes = 1024 * 1024;
 inline constexpr int kMaiorMedidaPixels = 4000;
 
 ConfiguracaoTelaPrincipal LeConfiguracaoTelaPrincipal();
-// With mostrarImagem false only the flag is written: the stored picture stays for later.
+// With mostrarImagem false only the flags are written: the stored picture stays for later.
 void GravaConfiguracaoTelaPrincipal(const ConfiguracaoTelaPrincipal& config);
 // Why a picture of `bytes` bytes cannot be kept; nothing when it can.
 std::optional<QString> RecusaTamanhoImagem(qint64 bytes);

@@ -180,6 +180,16 @@ TfConfiguracoesTelaPrincipal::TfConfiguracoesTelaPrincipal(QWidget* parent) : Di
     medidas->addRow(QStringLiteral("Margem Esquerda(pixels):"), edMargemEsquerda);
     grupo->addLayout(medidas);
     raiz->addWidget(gbImagem, 1);
+    auto* linhaVisao = new QHBoxLayout;
+    cbMostrarVisaoGeral = new TComboBoxQ(this);
+    cbMostrarVisaoGeral->setObjectName(QStringLiteral("cbMostrarVisaoGeral"));
+    cbMostrarVisaoGeral->addItems({kSim, kNao});
+    auto* rotuloVisao = new QLabel(QStringLiteral("Deseja abrir a visão geral ao iniciar o sistema: "), this);
+    rotuloVisao->setBuddy(cbMostrarVisaoGeral);
+    linhaVisao->addWidget(rotuloVisao);
+    linhaVisao->addWidget(cbMostrarVisaoGeral);
+    linhaVisao->addStretch(1);
+    raiz->addLayout(linhaVisao);
     raiz->addLayout(Botoes(this, btnGravar, btnFechar));
     OrdemTabDoLayout();
     connect(cbMostrarImagem, &QComboBox::currentIndexChanged, this, &TfConfiguracoesTelaPrincipal::cbMostrarImagemChange);
@@ -202,6 +212,7 @@ void TfConfiguracoesTelaPrincipal::FormShow()
     edAltura->setText(QString::number(c.altura));
     edMargemSuperior->setText(QString::number(c.margemSuperior));
     edMargemEsquerda->setText(QString::number(c.margemEsquerda));
+    cbMostrarVisaoGeral->setCurrentIndex(c.mostrarVisaoGeral ? 0 : 1);
     if (!MostraPrevia(c.imagem))
         imagem_.clear();
     cbMostrarImagem->setFocus();
@@ -254,6 +265,7 @@ void TfConfiguracoesTelaPrincipal::btnGravarClick()
         return;
     ConfiguracaoTelaPrincipal c;
     c.mostrarImagem = cbMostrarImagem->currentText() == kSim;
+    c.mostrarVisaoGeral = cbMostrarVisaoGeral->currentText() == kSim;
     if (c.mostrarImagem) {
         if (imagem_.isEmpty()) {
             MensagemInformacao(QStringLiteral("É necesário escolher uma imagem para ser mostrada na tela principal."));

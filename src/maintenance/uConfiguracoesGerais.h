@@ -47,6 +47,7 @@ public:
     TEditQ* edAltura;
     TEditQ* edMargemSuperior;
     TEditQ* edMargemEsquerda;
+    TComboBoxQ* cbMostrarVisaoGeral;
     TBitBtnQ* btnGravar;
     TBitBtnQ* btnFechar;
 

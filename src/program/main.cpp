@@ -18,6 +18,7 @@
 #include "TelasManutencao.h"
 #include "uAbertura.h"
 #include "uPrincipal.h"
+#include "uVisaoGeral.h"
 
 #include <QApplication>
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     RegistraRelatorios();
     RegistraTelasRelatorios();
     RegistraTelasManutencao();
+    RegistraTelasVisaoGeral();
 
     if (!VerificaInstanciaUnica())
         return 0;

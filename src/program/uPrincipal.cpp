@@ -91,7 +91,10 @@ const std::vector<ItemMenu>& estruturaMenu()
             {.nome = "mTransferenciaEstoques", .titulo = "Transferência Entre Estoques", .codigo = "02.06", .tela = "TfTransferenciaEstoques"},
         }},
         {.nome = "mRequisicoes", .titulo = "Requisições", .codigo = "03", .tela = "TfManutRequisicoes"},
-        {.nome = "mPedidosCompra", .titulo = "Pedidos de Compra", .codigo = "04", .tela = "TfManutPedidos"},
+        {.nome = "mPedidosCompra", .titulo = "Pedidos de Compra", .codigo = "04", .submenu = true, .itens = {
+            {.nome = "mManutPedidos", .titulo = "Pedidos de Compra", .codigo = "04", .tela = "TfManutPedidos"},
+            {.nome = "mSugestaoReposicao", .titulo = "Sugestão de Reposição", .codigo = "04.13", .tela = "TfSugestaoReposicao"},
+        }},
         {.nome = "mRelatorios", .titulo = "Relatórios", .codigo = "05", .submenu = true, .itens = {
             {.nome = "mRelItensEstoque", .titulo = "Itens nos Estoques", .codigo = "05.01", .submenu = true},
             {.nome = "mRelItensAbaixo", .titulo = "Itens Abaixo do Estoque Mínimo", .codigo = "05.02", .submenu = true},
@@ -101,6 +104,7 @@ const std::vector<ItemMenu>& estruturaMenu()
             {.nome = "mRelPedidos", .titulo = "Pedidos de Compra", .codigo = "05.06", .submenu = true},
             {.nome = "mRelProdutos", .titulo = "Produtos", .codigo = "05.07", .submenu = true},
             {.nome = "mRelImpressaoCodigoBarras", .titulo = "Impressão de Código de Barras(EAN13)", .codigo = "05.08", .tela = "TfEtiquetasCodigoBarras"},
+            {.nome = "mVisaoGeral", .titulo = "Visão Geral", .codigo = "05.09", .tela = "TfVisaoGeral"},
         }},
         {.nome = "mUtilitarios", .titulo = "Utilitários", .codigo = "06", .submenu = true, .itens = {
             {.nome = "mBackup", .titulo = "Backup", .codigo = "06.01", .tela = "TfBackup"},
@@ -493,10 +497,34 @@ void TfPrincipal::FormShow()
     }
     // Until the login screen is part of the program there is nobody to ask: the program runs as
     // with login switched off.
-    if (logado || !exigeLogin || !login)
+    if (logado || !exigeLogin || !login) {
         TimerConexao->start();
-    else
+        AbreVisaoGeralAoIniciar();
+    } else {
         EncerraSistema();
+    }
+}
+
+void TfPrincipal::AbreVisaoGeralAoIniciar()
+{
+    const Ambiente& amb = ambiente();
+    if (amb.TipoUsuario == QLatin1String("R"))
+        return;  // a requester works in his own module only
+    try {
+        qm::Query q(dmConexao()->SQLCHA, QStringLiteral("SELECT mostrar_visao_geral FROM configuracoes_tela_principal"));
+        if (!q.first() || q.value(0).toString() != QLatin1String("S"))
+            return;
+    } catch (const std::exception&) {
+        return;  // a setting that cannot be read opens nothing; the menu still does
+    }
+    // The menu's rule: no login or the administrators see everything, others what they are granted.
+    const auto& temPermissao = rotinasSistema().TemPermissao;
+    const bool filtra = amb.AMB_Login != QLatin1String("N") && amb.AMB_IdPerfilUsuario != 1;
+    if (filtra && temPermissao && !temPermissao(QStringLiteral("05.09"), false))
+        return;
+    // Queued: the main window is drawn first and the overview opens beside it, without modality.
+    QMetaObject::invokeMethod(this, [this] { abreTela(QStringLiteral("TfVisaoGeral"), QString()); },
+                              Qt::QueuedConnection);
 }
 
 void TfPrincipal::changeEvent(QEvent* event)

@@ -47,6 +47,10 @@ public:
     void RetiraMenus();
     // Shows or hides the picture by the row of configuracoes_tela_principal.
     void MostrarImagemTelaPrincipal();
+    // Opens the overview window once the start is through, when the row of
+    // configuracoes_tela_principal asks for it (mostrar_visao_geral "S") and the user may see it
+    // ("05.09"); called by the start sequence.
+    void AbreVisaoGeralAoIniciar();
     // The connection watchdog's tick: asks the server beside the window (SondaServidor) whether it
     // answers; while it does not, the status bar says so and the window stays usable.
     void TimerConexaoTimer();

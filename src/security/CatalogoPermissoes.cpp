@@ -113,6 +113,8 @@ constexpr ItemCatalogoPermissoes kCatalogo[] = {
     {"06.07", "Utilitários->Configurações de Movimentação de Estoques"},
     {"06.08", "Utilitários->Configurações de Requisições"},
     {"06.09", "Utilitários->Configurações da Pedidos de Compra"},
+    {"04.13", "Pedidos de Compra->Sugestão de Reposição"},
+    {"05.09", "Relatórios->Visão Geral"},
 };
 
 } // namespace

@@ -292,3 +292,30 @@ TEST_F(AtualizacoesDBTest, VersionThatCannotBeWrittenEndsTheProgram)
 }
 
 } // namespace
+
+namespace {
+
+// A database made before the overview lacks the setting's column; the start adds it (null reads
+// as "N") and a second start finds nothing to do.
+TEST(AjustesEsquemaVisaoGeral, OlderDatabaseGetsTheOverviewSettingColumn)
+{
+    qm::test::TestDatabase db;
+    qm::test::RecordingPresenter mensagens;
+    qm::Connection& con = db.connection();
+    const QString existe = "SELECT COUNT(*) FROM rdb$relation_fields WHERE rdb$relation_name = "
+                           "'CONFIGURACOES_TELA_PRINCIPAL' AND rdb$field_name = 'MOSTRAR_VISAO_GERAL'";
+    con.execute("ALTER TABLE configuracoes_tela_principal DROP mostrar_visao_geral");
+    // The metadata change is seen by a new attachment, as the program's start would be.
+    const qm::ConnectionParams parametros = con.params();
+    con.close();
+    con.open(parametros);
+    ASSERT_EQ(db.scalar(existe).toInt(), 0);
+    AplicaAjustesEsquema();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(db.scalar(existe).toInt(), 1);
+    EXPECT_TRUE(db.scalar("SELECT mostrar_visao_geral FROM configuracoes_tela_principal").isNull());
+    AplicaAjustesEsquema();
+    EXPECT_TRUE(mensagens.isEmpty());
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // at start, the column defaults and types the program relies on, the WIN1252 boundary, and the
 // creation's refusals and clean-up.
 
+#include "CatalogoPermissoes.h"
 #include "Database.h"
 #include "DatabaseCreation.h"
 #include "Decimal.h"
@@ -100,13 +101,14 @@ TEST_F(NewDatabase, StartsWithTheInstallationValues)
         {"SELECT texto1 || texto2 || texto3 || texto4 || texto5 FROM cabecalho_relatorios", ""},
         {"SELECT versao FROM versao", "5.3.0-26102016"},
         {"SELECT mostrar_imagem FROM configuracoes_tela_principal", "N"},
+        {"SELECT mostrar_visao_geral FROM configuracoes_tela_principal", "N"},
         // Only the administrator profile, with key 1, and its counter so the next profile gets 2.
         {"SELECT COUNT(*) FROM perfis", 1},
         {"SELECT descricao FROM perfis WHERE id_perfil = 1", "ADMINISTRADORES"},
         {"SELECT valor FROM controle WHERE campo = 'ID_PERFIL'", 1},
         // The administrator profile holds the whole permission catalogue, keys from its counter.
-        {"SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = 1", 106},
-        {"SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'", 106},
+        {"SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = 1", int(CatalogoPermissoes().size())},
+        {"SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'", int(CatalogoPermissoes().size())},
         {"SELECT COUNT(*) FROM controle", 2},
         {"SELECT COUNT(*) FROM usuarios", 0},
     };

@@ -166,6 +166,33 @@ TEST_F(ConfiguracoesGeraisTest, ThePictureIsStoredAndShownOnTheMainWindowAtOnce)
     tela->hide();
 }
 
+TEST_F(ConfiguracoesGeraisTest, OpeningTheOverviewAtStartIsStoredWithOrWithoutAPicture)
+{
+    TfConfiguracoesTelaPrincipal* tela = abre(fConfiguracoesTelaPrincipal());
+    EXPECT_EQ(tela->cbMostrarVisaoGeral->currentText(), QStringLiteral("NÃO"));
+    tela->cbMostrarVisaoGeral->setFocus();
+    QTest::keyClick(tela->cbMostrarVisaoGeral, Qt::Key_Up);
+    clica(tela->btnGravar);
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Configurações gravadas com sucesso.")});
+    EXPECT_EQ(campo(QStringLiteral("mostrar_visao_geral")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(campo(QStringLiteral("mostrar_imagem")).toString(), QStringLiteral("N"));
+    tela->hide();
+
+    // Shown again, the screen reads it back; "NÃO" with a picture stores both.
+    abre(tela);
+    EXPECT_EQ(tela->cbMostrarVisaoGeral->currentText(), QStringLiteral("SIM"));
+    tela->cbMostrarImagem->setFocus();
+    QTest::keyClick(tela->cbMostrarImagem, Qt::Key_Up);
+    imagemEscolhida = jpeg(QStringLiteral("logo.jpg"), 120, 80);
+    clica(tela->btnEscolherImagem);
+    tela->cbMostrarVisaoGeral->setFocus();
+    QTest::keyClick(tela->cbMostrarVisaoGeral, Qt::Key_Down);
+    clica(tela->btnGravar);
+    EXPECT_EQ(campo(QStringLiteral("mostrar_visao_geral")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(campo(QStringLiteral("mostrar_imagem")).toString(), QStringLiteral("S"));
+    tela->hide();
+}
+
 // Every workstation loads the picture at start: a huge one is refused, and so are sizes and
 // margins no screen can have. Nothing is stored.
 TEST_F(ConfiguracoesGeraisTest, HugePicturesAndImpossibleSizesAreRefused)

@@ -89,6 +89,8 @@ const ItemEsperado kMenu[] = {
     {"mMovimentacaoEstoque", "mTransferenciaEstoques", "Transferência Entre Estoques", "02.06"},
     {nullptr, "mRequisicoes", "Requisições", "03"},
     {nullptr, "mPedidosCompra", "Pedidos de Compra", "04"},
+    {"mPedidosCompra", "mManutPedidos", "Pedidos de Compra", "04"},
+    {"mPedidosCompra", "mSugestaoReposicao", "Sugestão de Reposição", "04.13"},
     {nullptr, "mRelatorios", "Relatórios", "05"},
     {"mRelatorios", "mRelItensEstoque", "Itens nos Estoques", "05.01"},
     {"mRelatorios", "mRelItensAbaixo", "Itens Abaixo do Estoque Mínimo", "05.02"},
@@ -98,6 +100,7 @@ const ItemEsperado kMenu[] = {
     {"mRelatorios", "mRelPedidos", "Pedidos de Compra", "05.06"},
     {"mRelatorios", "mRelProdutos", "Produtos", "05.07"},
     {"mRelatorios", "mRelImpressaoCodigoBarras", "Impressão de Código de Barras(EAN13)", "05.08"},
+    {"mRelatorios", "mVisaoGeral", "Visão Geral", "05.09"},
     {nullptr, "mUtilitarios", "Utilitários", "06"},
     {"mUtilitarios", "mBackup", "Backup", "06.01"},
     {"mUtilitarios", "mRestauraBackup", "Restaurar Backup", "06.02"},
@@ -142,8 +145,10 @@ const TelaEsperada kTelas[] = {
     {"mExcluirReverter", "TfExcluirMovimentacoesEstoques", ""},
     {"mTransferenciaEstoques", "TfTransferenciaEstoques", ""},
     {"mRequisicoes", "TfManutRequisicoes", ""},
-    {"mPedidosCompra", "TfManutPedidos", ""},
+    {"mManutPedidos", "TfManutPedidos", ""},
+    {"mSugestaoReposicao", "TfSugestaoReposicao", ""},
     {"mRelImpressaoCodigoBarras", "TfEtiquetasCodigoBarras", ""},
+    {"mVisaoGeral", "TfVisaoGeral", ""},
     {"mBackup", "TfBackup", ""},
     {"mRestauraBackup", "TfRestauraBackup", ""},
     {"mConfigCasasDecimais", "TfConfiguracoesCasasDecimais", ""},
@@ -258,7 +263,7 @@ TEST_F(PrincipalTest, MenuHoldsEveryItemInOrderWithItsPermissionCode)
         if (e.codigo)
             codigos << e.codigo;
     }
-    EXPECT_EQ(codigos.size(), 44);
+    EXPECT_EQ(codigos.size(), 46);
 
     for (auto it = filhosEsperados.begin(); it != filhosEsperados.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -577,6 +582,46 @@ TEST_F(PrincipalTest, StartSequenceRunsInOrderAndSwitchesTheWatchdogOn)
     }
 }
 
+TEST_F(PrincipalTest, OverviewOpensAtStartWhenTheSettingAsksAndTheUserMaySeeIt)
+{
+    registra("TfVisaoGeral");
+    struct Caso {
+        const char* descricao;
+        const char* mostrar;  // configuracoes_tela_principal.mostrar_visao_geral
+        const char* login;
+        bool concede;  // what the profile (not the administrators') answers for "05.09"
+        bool abre;
+    };
+    const Caso casos[] = {
+        {"setting off", "N", "N", true, false},
+        {"setting never written", nullptr, "N", true, false},
+        {"setting on, login off", "S", "N", false, true},
+        {"setting on, profile without the permission", "S", "S", false, false},
+        {"setting on, profile with the permission", "S", "S", true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        db.connection().execute("UPDATE configuracoes_tela_principal SET mostrar_visao_geral = :m",
+                                {{"m", c.mostrar ? QVariant(c.mostrar) : QVariant()}});
+        db.connection().execute("UPDATE configuracoes SET login = :l", {{"l", c.login}});
+        ambiente() = Ambiente{};
+        rotinasSistema().Login = [] {
+            ambiente().AMB_IdUsuario = 5;
+            ambiente().AMB_IdPerfilUsuario = 2;
+            return true;
+        };
+        rotinasSistema().TemPermissao = [&c](const QString& codigo, bool) { return codigo != "05.09" || c.concede; };
+        abertas.clear();
+        TfPrincipal w;
+        w.show();
+        // Once the window is up, beside it.
+        EXPECT_TRUE(abertas.isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(abertas, c.abre ? QStringList{"TfVisaoGeral|"} : QStringList{});
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
+    }
+}
+
 TEST_F(PrincipalTest, FailingUpdateCheckDoesNotStopTheStart)
 {
     rotinasSistema().ChecaAtualizacoes = [](const QString&) { throw std::runtime_error("sem internet"); };
@@ -688,7 +733,7 @@ TEST_F(PrincipalTest, MenuHidesWhatTheProfileDoesNotGrant)
         TfPrincipal w;
         w.SetaPermissoesMenu();
 
-        EXPECT_EQ(perguntas.size(), c.filtra ? 44 : 0);
+        EXPECT_EQ(perguntas.size(), c.filtra ? 47 : 0);  // "04" asked twice: the submenu and its list item
         for (const ItemEsperado& e : kMenu) {
             const bool oculto = c.filtra && e.codigo && negados.contains(e.codigo);
             EXPECT_EQ(acao(w, e.nome)->isVisible(), !oculto) << e.nome;

@@ -4,6 +4,7 @@
 
 #include "Ambiente.h"
 #include "BitBtnQ.h"
+#include "CatalogoPermissoes.h"
 #include "ComboBoxQ.h"
 #include "DBGrid.h"
 #include "DataModulePerfis.h"
@@ -122,12 +123,12 @@ TEST_F(TelaPermissoesTest, OffersEveryProfileButTheAdministratorsAndShowsTheFirs
 
     ASSERT_EQ(g->model()->columnCount(), 3);
     EXPECT_EQ(g->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Tem Permissão ?"));
-    ASSERT_EQ(g->model()->rowCount(), 106);
+    ASSERT_EQ(g->model()->rowCount(), int(CatalogoPermissoes().size()));
     // By code, ascending, the sort column's title in bold.
     EXPECT_EQ(g->model()->index(0, coluna(g, "Código")).data().toString(), QStringLiteral("01"));
-    EXPECT_EQ(g->model()->index(105, coluna(g, "Código")).data().toString(), QStringLiteral("06.09"));
+    EXPECT_EQ(g->model()->index(g->model()->rowCount() - 1, coluna(g, "Código")).data().toString(), QStringLiteral("06.09"));
     EXPECT_TRUE(g->dataSetModel()->titleBold(g->dataSetModel()->columnOf(QStringLiteral("CODIGO_MODULO"))));
-    for (int i = 0; i < 106; ++i) {
+    for (int i = 0; i < g->model()->rowCount(); ++i) {
         const bool negada = celula(g, i, QStringLiteral("Código")) == QLatin1String("03.04");
         EXPECT_EQ(celula(g, i, QStringLiteral("Tem Permissão ?")), negada ? QStringLiteral("NÃO") : QStringLiteral("SIM")) << i;
         EXPECT_EQ(f->LinhaSemPermissao(i), negada) << i;
@@ -157,8 +158,8 @@ TEST_F(TelaPermissoesTest, OffersEveryProfileButTheAdministratorsAndShowsTheFirs
     EXPECT_EQ(dmPermissoes()->IdPerfilPermissoes(), almoxarifes);
     g->setFocus();
     EXPECT_EQ(dmPermissoes()->IdPerfilPermissoes(), compradores);
-    ASSERT_EQ(g->model()->rowCount(), 106);
-    for (int i = 0; i < 106; ++i)
+    ASSERT_EQ(g->model()->rowCount(), int(CatalogoPermissoes().size()));
+    for (int i = 0; i < g->model()->rowCount(); ++i)
         EXPECT_EQ(celula(g, i, QStringLiteral("Tem Permissão ?")), QStringLiteral("SIM")) << i;
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
 }
@@ -249,11 +250,11 @@ TEST_F(TelaPermissoesTest, RowGoneFromTheDatabaseIsReportedAndTheListReadAgain)
 
     EXPECT_EQ(mensagens.texts(), QStringList{kFalhou});
     EXPECT_FALSE(f->Alterado);
-    EXPECT_EQ(g->model()->rowCount(), 105);
+    EXPECT_EQ(g->model()->rowCount(), int(CatalogoPermissoes().size()) - 1);
     EXPECT_EQ(linhaDoCodigo(g, "03.08"), -1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = :p"), {{"p", almoxarifes}})
                   .toInt(),
-              105);
+              int(CatalogoPermissoes().size()) - 1);
 }
 
 } // namespace
