@@ -105,8 +105,8 @@ TEST_F(NewDatabase, StartsWithTheInstallationValues)
         {"SELECT descricao FROM perfis WHERE id_perfil = 1", "ADMINISTRADORES"},
         {"SELECT valor FROM controle WHERE campo = 'ID_PERFIL'", 1},
         // The administrator profile holds the whole permission catalogue, keys from its counter.
-        {"SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = 1", 106},
-        {"SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'", 106},
+        {"SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = 1", 107},
+        {"SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'", 107},
         {"SELECT COUNT(*) FROM controle", 2},
         {"SELECT COUNT(*) FROM usuarios", 0},
     };

@@ -113,6 +113,7 @@ const ItemEsperado kMenu[] = {
     {"mUtilitarios", "mConfigMovimentacaoEstoque", "Configurações de Movimentações de Estoques", "06.07"},
     {"mUtilitarios", "mConfigRequisicoes", "Configurações de Requisições", "06.08"},
     {"mUtilitarios", "mConfigPediCompra", "Configurações de Pedidos de Compra", "06.09"},
+    {"mUtilitarios", "mVerificaSaldos", "Verificação dos Saldos", "06.10"},
     {"mUtilitarios", "mAtualizacoes", "Atualizações/Upgrade do Sistema", nullptr},
     {nullptr, "mSaida", "Saída", nullptr},
 };
@@ -157,6 +158,7 @@ const TelaEsperada kTelas[] = {
     {"mConfigMovimentacaoEstoque", "TfConfiguracoesMovEstoque", ""},
     {"mConfigRequisicoes", "TfConfiguracoesRequisicoes", ""},
     {"mConfigPediCompra", "TfConfiguracoesPedidos", ""},
+    {"mVerificaSaldos", "TfVerificaSaldos", ""},
 };
 
 struct BotaoEsperado {
@@ -258,7 +260,7 @@ TEST_F(PrincipalTest, MenuHoldsEveryItemInOrderWithItsPermissionCode)
         if (e.codigo)
             codigos << e.codigo;
     }
-    EXPECT_EQ(codigos.size(), 44);
+    EXPECT_EQ(codigos.size(), 45);
 
     for (auto it = filhosEsperados.begin(); it != filhosEsperados.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -688,7 +690,7 @@ TEST_F(PrincipalTest, MenuHidesWhatTheProfileDoesNotGrant)
         TfPrincipal w;
         w.SetaPermissoesMenu();
 
-        EXPECT_EQ(perguntas.size(), c.filtra ? 44 : 0);
+        EXPECT_EQ(perguntas.size(), c.filtra ? 45 : 0);
         for (const ItemEsperado& e : kMenu) {
             const bool oculto = c.filtra && e.codigo && negados.contains(e.codigo);
             EXPECT_EQ(acao(w, e.nome)->isVisible(), !oculto) << e.nome;
