@@ -58,15 +58,17 @@ const Regra kRegras[] = {
      "UNION ALL SELECT id_produto, id_estoque, $MOVIMENTO, $ZERO FROM movimentacoes_estoques "
      "UNION ALL SELECT pr.id_produto, r.id_estoque, -pr.quantidade, $ZERO $RESERVAS"
      ") s GROUP BY id_produto, id_estoque HAVING SUM(esperado) <> SUM(encontrado)"},
+    // "id_lote > 0" (keys are positive) reads the journal rows of lots through their index
+    // instead of the whole journal again.
     {"Saldo do lote diferente das movimentações e reservas",
      "SELECT MAX(id_produto) AS id_produto, MAX(id_estoque) AS id_estoque, id_lote, SUM(esperado) AS esperado, "
      "SUM(encontrado) AS encontrado FROM ("
      "SELECT id_lote, id_produto, id_estoque, $ZERO AS esperado, COALESCE(quantidade, 0) AS encontrado "
      "FROM lotes "
      "UNION ALL SELECT id_lote, id_produto, id_estoque, $MOVIMENTO, $ZERO "
-     "FROM movimentacoes_estoques WHERE id_lote IS NOT NULL "
+     "FROM movimentacoes_estoques WHERE id_lote > 0 "
      "UNION ALL SELECT pr.id_lote, pr.id_produto, r.id_estoque, -pr.quantidade, $ZERO $RESERVAS"
-     " AND pr.id_lote IS NOT NULL"
+     " AND pr.id_lote > 0"
      ") s GROUP BY id_lote HAVING SUM(esperado) <> SUM(encontrado)"},
     {"Quantidade do produto negativa",
      "SELECT id_produto, $SEM AS id_estoque, $SEM AS id_lote, $ZERO AS esperado, "
