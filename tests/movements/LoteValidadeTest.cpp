@@ -135,6 +135,7 @@ TEST_F(LoteValidadeTest, EarliestValidLotIsProposedAndAnExpiredOneIsAskedFor)
         f->edQuantidade->setFocus();
         EXPECT_EQ(itens(cbLote), (QStringList{"E-VENCIDO", "C-HOJE", "B-POSTERIOR", "A-SEMVAL"}));
         EXPECT_EQ(cbLote->currentText(), QStringLiteral("C-HOJE"));
+        EXPECT_NE(cbLote->palette().color(QPalette::ButtonText), QColor(Qt::red));
         EXPECT_EQ(lote->edValidade->date(), kHoje);
         EXPECT_EQ(lote->edQuantidadeLote->valor(), dec("2"));
         EXPECT_EQ(cbLote->itemData(0, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
@@ -166,6 +167,7 @@ TEST_F(LoteValidadeTest, EarliestValidLotIsProposedAndAnExpiredOneIsAskedFor)
         seta(cbLote, Qt::Key_Up);
         EXPECT_EQ(mensagens.texts(), QStringList{pergunta()});
         EXPECT_EQ(cbLote->currentText(), QStringLiteral("E-VENCIDO"));
+        EXPECT_EQ(cbLote->palette().color(QPalette::ButtonText), QColor(Qt::red));  // red in the closed list too
         EXPECT_EQ(lote->edValidade->date(), kHoje.addDays(-10));
         EXPECT_EQ(lote->edQuantidadeLote->valor(), dec("5"));
         digita(f->edQuantidade, "2");
