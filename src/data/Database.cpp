@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "LeituraInstantanea.h"
 
 #include <firebird/Interface.h>
 
@@ -76,6 +77,9 @@ auto guarded(F&& f) -> decltype(f())
 
 const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                               isc_tpb_rec_version, isc_tpb_wait};
+// While a LeituraInstantanea lives on this thread: read-only snapshot transactions.
+const unsigned char kTpbInstantanea[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+thread_local bool tlInstantanea = false;
 
 bool isScaledInteger(unsigned type) { return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64; }
 
@@ -189,12 +193,21 @@ QString toPositional(const QString& sql, QStringList* names)
 
 // ---------------------------------------------------------------------------------------------
 
+LeituraInstantanea::LeituraInstantanea() { tlInstantanea = true; }
+
+LeituraInstantanea::~LeituraInstantanea() { tlInstantanea = false; }
+
+// ---------------------------------------------------------------------------------------------
+
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {
     if (!connection.isOpen())
         throw DbError(QStringLiteral("Não há conexão com o banco de dados."));
     Status st;
-    handle_ = guarded([&] { return connection.handle()->startTransaction(&st, sizeof kTpb, kTpb); });
+    handle_ = guarded([&] {
+        return tlInstantanea ? connection.handle()->startTransaction(&st, sizeof kTpbInstantanea, kTpbInstantanea)
+                             : connection.handle()->startTransaction(&st, sizeof kTpb, kTpb);
+    });
     attachment_ = connection.attachmentSerial();
 }
 

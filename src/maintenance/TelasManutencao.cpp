@@ -4,6 +4,7 @@
 #include "uAtualizacoes.h"
 #include "uBackup.h"
 #include "uConfiguracoesGerais.h"
+#include "uVerificaSaldos.h"
 
 void RegistraTelasManutencao()
 {
@@ -14,4 +15,5 @@ void RegistraTelasManutencao()
                              [](const QString&) { fConfiguracoesCasasDecimais()->exec(); });
     registroTelas().registra(QStringLiteral("TfConfiguracoesTelaPrincipal"),
                              [](const QString&) { fConfiguracoesTelaPrincipal()->exec(); });
+    registroTelas().registra(QStringLiteral("TfVerificaSaldos"), [](const QString&) { fVerificaSaldos()->exec(); });
 }

@@ -33,7 +33,7 @@ std::vector<TLote> LotesComSaldo(int idProduto, int idEstoque)
 {
     qm::Query q(dmConexao()->SQLCHA,
                 QStringLiteral("SELECT * FROM lotes WHERE id_produto = :id_produto AND id_estoque = :id_estoque "
-                               "AND quantidade > 0 ORDER BY descricao"));
+                               "AND quantidade > 0 ORDER BY validade NULLS LAST, descricao"));
     q.bind(QStringLiteral("id_produto"), idProduto);
     q.bind(QStringLiteral("id_estoque"), idEstoque);
     std::vector<TLote> lotes;
@@ -41,4 +41,12 @@ std::vector<TLote> LotesComSaldo(int idProduto, int idEstoque)
     while (q.next())
         lotes.push_back(loteDa(q));
     return lotes;
+}
+
+int LoteProposto(const std::vector<TLote>& lotes, const QDate& hoje)
+{
+    for (size_t i = 0; i < lotes.size(); ++i)
+        if (!lotes[i].Vencido(hoje))
+            return int(i);
+    return -1;
 }

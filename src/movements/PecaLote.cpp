@@ -6,6 +6,9 @@
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
 
+#include <QApplication>
+#include <QBrush>
+#include <QDate>
 #include <QSignalBlocker>
 
 TPecaLote::TPecaLote(QWidget* tela, bool validadeEditavel) : QObject(tela)
@@ -23,6 +26,7 @@ TPecaLote::TPecaLote(QWidget* tela, bool validadeEditavel) : QObject(tela)
     edQuantidadeLote->setNumero(true);
     SomenteLeitura(edQuantidadeLote);
     connect(cbLote, &QComboBox::currentIndexChanged, this, &TPecaLote::Atualiza);
+    connect(cbLote, &QComboBox::activated, this, &TPecaLote::escolhido);
 }
 
 void TPecaLote::Rotulos(TLabelQ* lote, TLabelQ* validade, TLabelQ* quantidade)
@@ -40,6 +44,8 @@ void TPecaLote::Mostra(bool sim)
             w->setVisible(sim);
     if (!sim) {
         lotes_.clear();
+        aceito_ = -1;
+        vencidoConfirmado_ = 0;
         {
             const QSignalBlocker bloqueio(cbLote);
             cbLote->clear();
@@ -54,25 +60,65 @@ bool TPecaLote::Visivel() const { return !cbLote->isHidden(); }
 void TPecaLote::Carrega(int idProduto, int idEstoque)
 {
     lotes_.clear();
+    vencidoConfirmado_ = 0;
     try {
         lotes_ = LotesComSaldo(idProduto, idEstoque);
     } catch (const std::exception& e) {
         MensagemErro(qm::cadastros::MensagemDe(e));
     }
+    const QDate hoje = QDate::currentDate();
     {
         const QSignalBlocker bloqueio(cbLote);
         cbLote->clear();
-        for (const TLote& lote : lotes_)
+        for (const TLote& lote : lotes_) {
             cbLote->addItem(lote.Descricao, lote.IdLote);
-        cbLote->setCurrentIndex(lotes_.empty() ? -1 : 0);
+            if (lote.Vencido(hoje))
+                cbLote->setItemData(cbLote->count() - 1, QBrush(Qt::red), Qt::ForegroundRole);
+        }
+    }
+    aceito_ = LoteProposto(lotes_, hoje);
+    selecionaAceito();
+}
+
+void TPecaLote::selecionaAceito()
+{
+    {
+        const QSignalBlocker bloqueio(cbLote);
+        cbLote->setCurrentIndex(aceito_);
     }
     Atualiza();
+}
+
+void TPecaLote::escolhido(int i)
+{
+    if (i < 0 || i >= int(lotes_.size()))
+        return;
+    const TLote& lote = lotes_[size_t(i)];
+    if (lote.Vencido(QDate::currentDate()) && lote.IdLote != vencidoConfirmado_) {
+        const QString pergunta = QStringLiteral("O lote %1 está vencido desde %2, confirma a saída do produto desse "
+                                                "lote ?")
+                                     .arg(lote.Descricao.trimmed(), lote.Validade.toString(QStringLiteral("dd/MM/yyyy")));
+        if (MensagemConfirmacao(pergunta, QMessageBox::No) != QMessageBox::Yes) {
+            selecionaAceito();
+            return;
+        }
+        vencidoConfirmado_ = lote.IdLote;
+    }
+    aceito_ = i;
 }
 
 void TPecaLote::Atualiza()
 {
     const int i = cbLote->currentIndex();
-    if (i < 0 || i >= int(lotes_.size())) {
+    const bool existe = i >= 0 && i < int(lotes_.size());
+    // The chosen lot's own colour in the closed list too: an expired lot stays red.
+    QPalette paleta = cbLote->palette();
+    const bool vencido = existe && lotes_[size_t(i)].Vencido(QDate::currentDate());
+    paleta.setColor(QPalette::Text, vencido ? QColor(Qt::red) : QApplication::palette(cbLote).color(QPalette::Text));
+    paleta.setColor(QPalette::ButtonText,
+                    vencido ? QColor(Qt::red) : QApplication::palette(cbLote).color(QPalette::ButtonText));
+    cbLote->setPalette(paleta);
+    if (!existe) {
         edValidade->clear();
         edQuantidadeLote->setValor(qm::Decimal());
         return;

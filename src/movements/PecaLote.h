@@ -1,8 +1,13 @@
 #pragma once
 
-// The lot a movement takes goods from (exit, definitive exit, transfer): the product's lots with
-// stock in the chosen stock, by description, and the chosen lot's validity and quantity. The
+// The lot a movement takes goods from (exit, definitive exit, transfer, requisition item): the
+// product's lots with stock in the chosen stock, and the chosen lot's validity and quantity. The
 // screen places the three fields (under their captions) and calls Mostra when a product is found.
+//
+// Earliest expiry first: the list runs from the earliest validity to the latest (lots without
+// validity last) and the first lot that has not expired is proposed. Expired lots are listed in
+// red and never proposed; the user who chooses one is asked to confirm ("Não" by default), and
+// "Não" puts back the lot chosen before.
 
 #include "Lotes.h"
 
@@ -38,7 +43,15 @@ public:
     void Atualiza();
 
 private:
+    // The user chose lot `i` (mouse, keys or wheel): an expired lot asks first.
+    void escolhido(int i);
+    void selecionaAceito();
+
     std::vector<TLote> lotes_;
+    // The lot in the list the user last accepted (the proposed one at first), where "Não" goes
+    // back to; and the expired lot he agreed to take from, which is not asked again.
+    int aceito_ = -1;
+    int vencidoConfirmado_ = 0;
     TLabelQ* lbLote_ = nullptr;
     TLabelQ* lbValidade_ = nullptr;
     TLabelQ* lbQuantidadeLote_ = nullptr;

@@ -122,6 +122,7 @@ const std::vector<ItemMenu>& estruturaMenu()
             {.nome = "mConfigMovimentacaoEstoque", .titulo = "Configurações de Movimentações de Estoques", .codigo = "06.07", .tela = "TfConfiguracoesMovEstoque"},
             {.nome = "mConfigRequisicoes", .titulo = "Configurações de Requisições", .codigo = "06.08", .tela = "TfConfiguracoesRequisicoes"},
             {.nome = "mConfigPediCompra", .titulo = "Configurações de Pedidos de Compra", .codigo = "06.09", .tela = "TfConfiguracoesPedidos"},
+            {.nome = "mVerificaSaldos", .titulo = "Verificação dos Saldos", .codigo = "06.10", .tela = "TfVerificaSaldos"},
         }},
     };
     return menu;

@@ -115,6 +115,7 @@ constexpr ItemCatalogoPermissoes kCatalogo[] = {
     {"06.09", "Utilitários->Configurações da Pedidos de Compra"},
     {"04.13", "Pedidos de Compra->Sugestão de Reposição"},
     {"05.09", "Relatórios->Visão Geral"},
+    {"06.10", "Utilitários->Verificação dos Saldos"},
 };
 
 } // namespace

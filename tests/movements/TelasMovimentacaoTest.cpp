@@ -301,9 +301,10 @@ TEST_F(TelasMovimentacaoTest, ExitOfALotControlledProductFromTheChosenLot)
 {
     cad.produto(3, dec("7"), dec("1"), "S", "S");
     cad.estoqueProduto(1, 3, dec("7"), dec("1"));
-    cad.lote(1001, 1, 3, "A1", QDate(2027, 1, 1), dec("0"));  // empty: not offered
-    cad.lote(1002, 1, 3, "B2", QDate(2027, 2, 2), dec("3"));
-    cad.lote(1003, 1, 3, "C3", QDate(2027, 3, 3), dec("4"));
+    // Far from expiring: an expired lot is never proposed (LoteValidadeTest).
+    cad.lote(1001, 1, 3, "A1", QDate(2037, 1, 1), dec("0"));  // empty: not offered
+    cad.lote(1002, 1, 3, "B2", QDate(2037, 2, 2), dec("3"));
+    cad.lote(1003, 1, 3, "C3", QDate(2037, 3, 3), dec("4"));
     cad.aplicacao(1);
     cad.requisitante(9, 1);
     cad.permissao(9, 1);
@@ -315,7 +316,7 @@ TEST_F(TelasMovimentacaoTest, ExitOfALotControlledProductFromTheChosenLot)
     EXPECT_EQ(f->edQuantidadeLote->valor(), dec("3"));
     EXPECT_FALSE(f->cbAplicacao->isHidden());
     f->cbLote->setCurrentIndex(1);
-    EXPECT_EQ(f->edValidade->date(), QDate(2027, 3, 3));
+    EXPECT_EQ(f->edValidade->date(), QDate(2037, 3, 3));
 
     preenche(f->edCodigoRequisitante, "10", f->edDocumento);
     EXPECT_EQ(mensagens.texts(), QStringList{"Esse requisitante não realizar saídas de produtos desse estoque."});

@@ -116,6 +116,7 @@ const ItemEsperado kMenu[] = {
     {"mUtilitarios", "mConfigMovimentacaoEstoque", "Configurações de Movimentações de Estoques", "06.07"},
     {"mUtilitarios", "mConfigRequisicoes", "Configurações de Requisições", "06.08"},
     {"mUtilitarios", "mConfigPediCompra", "Configurações de Pedidos de Compra", "06.09"},
+    {"mUtilitarios", "mVerificaSaldos", "Verificação dos Saldos", "06.10"},
     {"mUtilitarios", "mAtualizacoes", "Atualizações/Upgrade do Sistema", nullptr},
     {nullptr, "mSaida", "Saída", nullptr},
 };
@@ -162,6 +163,7 @@ const TelaEsperada kTelas[] = {
     {"mConfigMovimentacaoEstoque", "TfConfiguracoesMovEstoque", ""},
     {"mConfigRequisicoes", "TfConfiguracoesRequisicoes", ""},
     {"mConfigPediCompra", "TfConfiguracoesPedidos", ""},
+    {"mVerificaSaldos", "TfVerificaSaldos", ""},
 };
 
 struct BotaoEsperado {
@@ -263,7 +265,7 @@ TEST_F(PrincipalTest, MenuHoldsEveryItemInOrderWithItsPermissionCode)
         if (e.codigo)
             codigos << e.codigo;
     }
-    EXPECT_EQ(codigos.size(), 46);
+    EXPECT_EQ(codigos.size(), 47);
 
     for (auto it = filhosEsperados.begin(); it != filhosEsperados.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -733,7 +735,7 @@ TEST_F(PrincipalTest, MenuHidesWhatTheProfileDoesNotGrant)
         TfPrincipal w;
         w.SetaPermissoesMenu();
 
-        EXPECT_EQ(perguntas.size(), c.filtra ? 47 : 0);  // "04" asked twice: the submenu and its list item
+        EXPECT_EQ(perguntas.size(), c.filtra ? 48 : 0);  // "04" asked twice: the submenu and its list item
         for (const ItemEsperado& e : kMenu) {
             const bool oculto = c.filtra && e.codigo && negados.contains(e.codigo);
             EXPECT_EQ(acao(w, e.nome)->isVisible(), !oculto) << e.nome;

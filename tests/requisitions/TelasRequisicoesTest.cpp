@@ -216,6 +216,48 @@ TEST_F(TelasRequisicoesTest, NewRequisitionByKeyboardReservesEachItemAtOnce)
     EXPECT_EQ(f->lbTotal->text(), QStringLiteral("Valor Total: R$ 0,00"));
 }
 
+TEST_F(TelasRequisicoesTest, ItemTakesTheEarliestValidLotAndAsksBeforeAnExpiredOne)
+{
+    // Beside "L1" (valid until 2030): an expired lot and an empty one that would expire before L1.
+    const QDate hoje = QDate::currentDate();
+    Cadastro cad(db.connection());
+    cad.lote(1001, kEstoque, kComLote, "L0", hoje.addDays(-3), dec("5"));
+    cad.lote(1002, kEstoque, kComLote, "L2", hoje.addDays(1), dec("0"));
+    const QString pergunta = QStringLiteral("O lote L0 está vencido desde %1, confirma a saída do produto desse lote ?")
+                                 .arg(hoje.addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
+    TfDadosRequisicoes* f = abreDados(QStringLiteral("Nova"));
+    digita(f->edCodigoRequisitante, QStringLiteral("7"));
+    tab();
+    altG(f);
+
+    digita(f->edCodigoProduto, QStringLiteral("2"));
+    enter(f->edCodigoProduto);
+    EXPECT_EQ(itens(f->cbLote), (QStringList{"L0", "L1"}));
+    EXPECT_EQ(f->cbLote->currentText(), QStringLiteral("L1"));
+    EXPECT_EQ(f->edQuantidadeLote->valor(), dec("20"));
+    EXPECT_EQ(f->cbLote->itemData(0, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+
+    // Enter answers the default "Não": L1 stays.
+    f->cbLote->setFocus();
+    QTest::keyClick(f->cbLote, Qt::Key_Up);
+    EXPECT_EQ(mensagens.texts(MessageKind::Confirmacao), QStringList{pergunta});
+    EXPECT_EQ(f->cbLote->currentText(), QStringLiteral("L1"));
+    EXPECT_EQ(f->edQuantidadeLote->valor(), dec("20"));
+
+    // "Sim": the item reserves from the expired lot.
+    mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);
+    QTest::keyClick(f->cbLote, Qt::Key_Up);
+    EXPECT_EQ(f->cbLote->currentText(), QStringLiteral("L0"));
+    EXPECT_EQ(f->edQuantidadeLote->valor(), dec("5"));
+    digita(f->edQuantidade, QStringLiteral("2"));
+    enter(f->edQuantidade);
+    EXPECT_EQ(mensagens.texts(), QStringList{pergunta});
+    EXPECT_EQ(coluna("SELECT descricao || '=' || CAST(quantidade AS INTEGER) FROM lotes ORDER BY descricao"),
+              (QStringList{"L0=3", "L1=20", "L2=0"}));
+    EXPECT_EQ(db.scalar("SELECT id_lote FROM produtos_requisicoes").toInt(), 1001);
+}
+
 TEST_F(TelasRequisicoesTest, ScannerAddsTheItemWhenTheSettingSaysSo)
 {
     const int r = novaPelaTela({});

@@ -72,14 +72,14 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The catalogue
 
-TEST(CatalogoPermissoes, Has108UniqueCodesWithTheSystemsTexts)
+TEST(CatalogoPermissoes, Has109UniqueCodesWithTheSystemsTexts)
 {
     const auto catalogo = CatalogoPermissoes();
-    ASSERT_EQ(catalogo.size(), 108u);
+    ASSERT_EQ(catalogo.size(), 109u);
     QSet<QString> codigos;
     for (const auto& item : catalogo)
         codigos.insert(QString::fromUtf8(item.codigo));
-    EXPECT_EQ(codigos.size(), 108);
+    EXPECT_EQ(codigos.size(), 109);
 
     // A few rows by position, accents and odd spellings included.
     const struct {
@@ -100,6 +100,7 @@ TEST(CatalogoPermissoes, Has108UniqueCodesWithTheSystemsTexts)
         {105, "06.09", "Utilitários->Configurações da Pedidos de Compra"},
         {106, "04.13", "Pedidos de Compra->Sugestão de Reposição"},
         {107, "05.09", "Relatórios->Visão Geral"},
+        {108, "06.10", "Utilitários->Verificação dos Saldos"},
     };
     for (const auto& a : amostras) {
         EXPECT_STREQ(catalogo[a.posicao].codigo, a.codigo) << a.posicao;
