@@ -22,3 +22,5 @@ struct TLote {
 std::optional<TLote> RetornaLote(const QString& descricao, int idEstoque, int idProduto);
 // The product's lots with stock (quantidade > 0) in the stock, by description.
 std::vector<TLote> LotesComSaldo(int idProduto, int idEstoque);
+// Every lot of the product in the stock, by description.
+std::vector<TLote> LotesDoProduto(int idProduto, int idEstoque);

@@ -51,11 +51,11 @@ void TPecaLote::Mostra(bool sim)
 
 bool TPecaLote::Visivel() const { return !cbLote->isHidden(); }
 
-void TPecaLote::Carrega(int idProduto, int idEstoque)
+void TPecaLote::Carrega(int idProduto, int idEstoque, bool comSaldo)
 {
     lotes_.clear();
     try {
-        lotes_ = LotesComSaldo(idProduto, idEstoque);
+        lotes_ = comSaldo ? LotesComSaldo(idProduto, idEstoque) : LotesDoProduto(idProduto, idEstoque);
     } catch (const std::exception& e) {
         MensagemErro(qm::cadastros::MensagemDe(e));
     }

@@ -57,7 +57,7 @@ TEST_F(NewDatabase, HoldsExactlyTheTablesOfTheSystem)
         "GRUPOS_FORNECEDORES", "FORNECEDORES", "LOCAIS", "DEPARTAMENTOS", "ESTOQUES",
         "APLICACOES", "GRUPOS_PRODUTOS", "SUBGRUPOS_PRODUTOS", "PRODUTOS", "ESTOQUES_PRODUTOS",
         "REQUISITANTES", "ESTOQUES_REQUISITANTES", "LOTES", "MOVIMENTACOES_ESTOQUES",
-        "MOVIMENTACOES_NAO_CONSUMIVEIS", "DEVOLUCOES", "REQUISICOES", "PRODUTOS_REQUISICOES",
+        "MOVIMENTACOES_NAO_CONSUMIVEIS", "DEVOLUCOES", "INVENTARIOS", "ITENS_INVENTARIO", "REQUISICOES", "PRODUTOS_REQUISICOES",
         "PEDIDOS", "PRODUTOS_PEDIDOS", "PRODUTOS_FORNECEDORES", "PERFIS", "PERMISSOES_PERFIS", "USUARIOS",
         "LOG_USUARIOS",
         "CONFIGURACOES", "CONFIGURACOES_REQUISICOES", "CONFIGURACOES_PEDIDOS",
@@ -105,8 +105,8 @@ TEST_F(NewDatabase, StartsWithTheInstallationValues)
         {"SELECT descricao FROM perfis WHERE id_perfil = 1", "ADMINISTRADORES"},
         {"SELECT valor FROM controle WHERE campo = 'ID_PERFIL'", 1},
         // The administrator profile holds the whole permission catalogue, keys from its counter.
-        {"SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = 1", 106},
-        {"SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'", 106},
+        {"SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = 1", 107},
+        {"SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'", 107},
         {"SELECT COUNT(*) FROM controle", 2},
         {"SELECT COUNT(*) FROM usuarios", 0},
     };

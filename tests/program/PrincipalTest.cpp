@@ -87,6 +87,7 @@ const ItemEsperado kMenu[] = {
     {"mMovimentacaoEstoque", "mSaidaDefinitiva", "Saída Definitiva de Produtos Não Consumíveis", "02.04"},
     {"mMovimentacaoEstoque", "mExcluirReverter", "Excluir/Reverter uma Movimentação de Estoque", "02.05"},
     {"mMovimentacaoEstoque", "mTransferenciaEstoques", "Transferência Entre Estoques", "02.06"},
+    {"mMovimentacaoEstoque", "mInventario", "Inventário (Contagem Física)", "02.07"},
     {nullptr, "mRequisicoes", "Requisições", "03"},
     {nullptr, "mPedidosCompra", "Pedidos de Compra", "04"},
     {nullptr, "mRelatorios", "Relatórios", "05"},
@@ -141,6 +142,7 @@ const TelaEsperada kTelas[] = {
     {"mSaidaDefinitiva", "TfSaidaDefinitivaEstoque", ""},
     {"mExcluirReverter", "TfExcluirMovimentacoesEstoques", ""},
     {"mTransferenciaEstoques", "TfTransferenciaEstoques", ""},
+    {"mInventario", "TfInventario", ""},
     {"mRequisicoes", "TfManutRequisicoes", ""},
     {"mPedidosCompra", "TfManutPedidos", ""},
     {"mRelImpressaoCodigoBarras", "TfEtiquetasCodigoBarras", ""},
@@ -258,7 +260,7 @@ TEST_F(PrincipalTest, MenuHoldsEveryItemInOrderWithItsPermissionCode)
         if (e.codigo)
             codigos << e.codigo;
     }
-    EXPECT_EQ(codigos.size(), 44);
+    EXPECT_EQ(codigos.size(), 45);
 
     for (auto it = filhosEsperados.begin(); it != filhosEsperados.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -688,7 +690,7 @@ TEST_F(PrincipalTest, MenuHidesWhatTheProfileDoesNotGrant)
         TfPrincipal w;
         w.SetaPermissoesMenu();
 
-        EXPECT_EQ(perguntas.size(), c.filtra ? 44 : 0);
+        EXPECT_EQ(perguntas.size(), c.filtra ? 45 : 0);
         for (const ItemEsperado& e : kMenu) {
             const bool oculto = c.filtra && e.codigo && negados.contains(e.codigo);
             EXPECT_EQ(acao(w, e.nome)->isVisible(), !oculto) << e.nome;
