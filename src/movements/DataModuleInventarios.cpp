@@ -154,6 +154,8 @@ void TDmInventarios::MostraContagem(int IdProduto, int IdLote, const Decimal& Co
     CdsItens.mergeChangeLog();
 }
 
+QString TDmInventarios::SqlLinhas() { return kSelectLinhas; }
+
 TDmInventarios* DmInventarios()
 {
     static TDmInventarios instancia;

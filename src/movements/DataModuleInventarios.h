@@ -87,6 +87,11 @@ public:
     // Shows what a reading left on the line of the product and lot, without reading the list again.
     void MostraContagem(int IdProduto, int IdLote, const qm::Decimal& Contada);
 
+    // The statement of the lines of the count :id_inventario (unordered; columns ID_PRODUTO,
+    // CODIGO, DESCRICAO, UNIDADE, CONTROLA_LOTE, ID_LOTE, LOTE, VALIDADE_LOTE, SISTEMA, CUSTO_MEDIO,
+    // CONTADA, DIFERENCA), for the count's report to read them as the screen does.
+    static QString SqlLinhas();
+
     // The stock's open count; nothing when it has none.
     std::optional<TInventario> Aberto(int IdEstoque);
     std::optional<TInventario> LeInventario(int IdInventario);

@@ -2,6 +2,7 @@
 #include "Relatorios.h"
 #include "RelatoriosDevolucoes.h"
 #include "RelatoriosItensAbaixo.h"
+#include "RelatoriosInventario.h"
 #include "RelatoriosItensEstoque.h"
 #include "RelatoriosPedidos.h"
 #include "RelatoriosProdutos.h"
@@ -19,6 +20,7 @@ void RegistraRelatorios()
     qm::relatorios::RegistraRelatoriosPedidos(catalogo);
     qm::relatorios::RegistraRelatoriosRequisicoes(catalogo);
     qm::relatorios::RegistraRelatoriosDevolucoes(catalogo);
+    qm::relatorios::RegistraRelatoriosInventario(catalogo);
     registroTelas().registra(QStringLiteral("TfCabecalhoRelatorios"), [](const QString&) { fCabecalhoRelatorios()->exec(); });
     registroTelas().registra(QStringLiteral("TfEtiquetasCodigoBarras"), [](const QString&) { fEtiquetasCodigoBarras()->exec(); });
 }
