@@ -159,6 +159,7 @@ QList<EntradaRelatorio> monta()
     porOrdem(m, "TfTelaGrupoProdutos", QStringLiteral("ItensEstoqueUmGrupoSubgrupos"),
              QStringLiteral("Itens nos Estoque de um Grupo e Subgrupos de Produtos"));
     m.submenu(nullptr).dialogo("TfTelaDias", "Itens nos Estoques por Vencimento", QStringLiteral("VencidosAVencer"));
+    m.dialogo("TfTelaInventario", "Inventário (Contagem Física)", QStringLiteral("Inventario"));
 
     // Itens Abaixo do Estoque Mínimo
     const char* const abaixoD = "Itens Abaixo do Estoque Mínimo(Ordenado por Descrição) I";

@@ -105,6 +105,43 @@ void criaMostrarVisaoGeral(qm::Connection& con)
     con.execute(QStringLiteral("ALTER TABLE configuracoes_tela_principal ADD mostrar_visao_geral CHAR(1)"));
 }
 
+// The stock-takes (schema.sql says what the tables hold); databases made before them lack them.
+// The tables are committed before their unique indexes are made, in a step of their own.
+bool semInventarios(qm::Connection& con)
+{
+    qm::Query q(con, QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'INVENTARIOS'"));
+    const bool falta = q.first() && q.value(0).toInt() == 0;
+    q.close();
+    return falta;
+}
+
+void criaInventarios(qm::Connection& con)
+{
+    con.execute(QStringLiteral("CREATE TABLE inventarios (id_inventario INTEGER NOT NULL PRIMARY KEY, id_estoque "
+                               "INTEGER NOT NULL, id_grupo_produtos INTEGER, situacao CHAR(1) DEFAULT 'A', "
+                               "estoque_aberto INTEGER, data_abertura DATE, data_fechamento DATE, id_usuario INTEGER, "
+                               "zerou_nao_contados CHAR(1) DEFAULT 'N', motivo VARCHAR(100))"));
+    con.execute(QStringLiteral("CREATE TABLE itens_inventario (id_item_inventario INTEGER NOT NULL PRIMARY KEY, "
+                               "id_inventario INTEGER NOT NULL, id_produto INTEGER NOT NULL, id_lote INTEGER DEFAULT 0 "
+                               "NOT NULL, quantidade NUMERIC(18,3))"));
+}
+
+bool semIndicesInventarios(qm::Connection& con)
+{
+    qm::Query q(con, QStringLiteral("SELECT COUNT(*) FROM rdb$indices WHERE rdb$index_name IN "
+                                    "('UX_INVENTARIOS_ESTOQUE_ABERTO', 'UX_ITENS_INVENTARIO')"));
+    const bool falta = q.first() && q.value(0).toInt() < 2;
+    q.close();
+    return falta;
+}
+
+void criaIndicesInventarios(qm::Connection& con)
+{
+    con.execute(QStringLiteral("CREATE UNIQUE INDEX ux_inventarios_estoque_aberto ON inventarios (estoque_aberto)"));
+    con.execute(QStringLiteral("CREATE UNIQUE INDEX ux_itens_inventario ON itens_inventario (id_inventario, "
+                               "id_produto, id_lote)"));
+}
+
 // The administrators' profile holds every permission of the catalogue; a program that adds
 // screens adds their codes to the profile of a database made before them.
 bool semPermissoesNovas(qm::Connection&) { return bool(rotinasSistema().CompletaPermissoesAdministradores); }
@@ -116,6 +153,8 @@ const AjusteEsquema kAjustesEsquema[] = {
     {"usuarios.senha", senhaUsuariosEstreita, alargaSenhaUsuarios},
     {"produtos_fornecedores", semProdutosFornecedores, criaProdutosFornecedores},
     {"configuracoes_tela_principal.mostrar_visao_geral", semMostrarVisaoGeral, criaMostrarVisaoGeral},
+    {"inventarios", semInventarios, criaInventarios},
+    {"índices dos inventários", semIndicesInventarios, criaIndicesInventarios},
     {"permissões dos administradores", semPermissoesNovas, concedePermissoesNovas},
 };
 

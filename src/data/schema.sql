@@ -178,6 +178,33 @@ CREATE TABLE devolucoes (
     quantidade NUMERIC(18,3)
 );
 
+-- Stock-takes (physical counts) of one stock, optionally of one product group. SITUACAO "A" open,
+-- "F" closed. ESTOQUE_ABERTO holds the stock while the count is open and is null once it is
+-- closed: its unique index lets a stock have at most one open count, whichever workstation opens
+-- it. The count's number is its key; MOTIVO is the reason the close gave its adjustments.
+CREATE TABLE inventarios (
+    id_inventario INTEGER NOT NULL PRIMARY KEY,
+    id_estoque INTEGER NOT NULL,
+    id_grupo_produtos INTEGER,
+    situacao CHAR(1) DEFAULT 'A',
+    estoque_aberto INTEGER,
+    data_abertura DATE,
+    data_fechamento DATE,
+    id_usuario INTEGER,
+    zerou_nao_contados CHAR(1) DEFAULT 'N',
+    motivo VARCHAR(100)
+);
+
+-- What was counted: one row per count, product and lot (ID_LOTE 0 for a product without lots),
+-- the quantity summed over every reading.
+CREATE TABLE itens_inventario (
+    id_item_inventario INTEGER NOT NULL PRIMARY KEY,
+    id_inventario INTEGER NOT NULL,
+    id_produto INTEGER NOT NULL,
+    id_lote INTEGER DEFAULT 0 NOT NULL,
+    quantidade NUMERIC(18,3)
+);
+
 -- ---------------------------------------------------------------------------------------------
 -- Requisitions and purchase orders
 -- ---------------------------------------------------------------------------------------------
@@ -384,6 +411,9 @@ CREATE INDEX ix_mov_nao_consumiveis_mov ON movimentacoes_nao_consumiveis (id_mov
 CREATE INDEX ix_mov_nao_consumiveis_produto ON movimentacoes_nao_consumiveis (id_produto);
 CREATE INDEX ix_mov_nao_consumiveis_req ON movimentacoes_nao_consumiveis (id_requisitante);
 CREATE INDEX ix_devolucoes_mov ON devolucoes (id_mov_nao_consumivel);
+-- The two unique ones keep the stock-takes whole against workstations working at once.
+CREATE UNIQUE INDEX ux_inventarios_estoque_aberto ON inventarios (estoque_aberto);
+CREATE UNIQUE INDEX ux_itens_inventario ON itens_inventario (id_inventario, id_produto, id_lote);
 CREATE INDEX ix_requisicoes_codigo ON requisicoes (codigo);
 CREATE INDEX ix_requisicoes_data ON requisicoes (data);
 CREATE INDEX ix_requisicoes_requisitante ON requisicoes (id_requisitante);

@@ -378,7 +378,10 @@ void TdmMovimentacoesEstoques::Saida(const TVOSaida& VOSaida, Connection& conexa
                     recusa(QStringLiteral("A quantidade que está saindo deve sermenor ou igual a quantidade total no lote."));
             }
 
-            if (produto.aplicacao == QLatin1String("S") && transferencia != QLatin1String("S")) {
+            // The goods of a transfer stay in the organisation, and a stock-take's shortage ("INV")
+            // went nowhere anyone knows: neither is used for an application.
+            if (produto.aplicacao == QLatin1String("S") && transferencia != QLatin1String("S")
+                && VOSaida.Modulo != QLatin1String("INV")) {
                 if (VOSaida.IdAplicacao == 0)
                     recusa(QStringLiteral("A aplicação precisa ser preenchida."));
                 Query aplicacao(conexao, QStringLiteral(

@@ -29,19 +29,28 @@ std::optional<TLote> RetornaLote(const QString& descricao, int idEstoque, int id
     return loteDa(q);
 }
 
-std::vector<TLote> LotesComSaldo(int idProduto, int idEstoque)
+namespace {
+
+std::vector<TLote> lotes(int idProduto, int idEstoque, bool comSaldo)
 {
     qm::Query q(dmConexao()->SQLCHA,
-                QStringLiteral("SELECT * FROM lotes WHERE id_produto = :id_produto AND id_estoque = :id_estoque "
-                               "AND quantidade > 0 ORDER BY validade NULLS LAST, descricao"));
+                QStringLiteral("SELECT * FROM lotes WHERE id_produto = :id_produto AND id_estoque = :id_estoque ")
+                    + (comSaldo ? QStringLiteral("AND quantidade > 0 ") : QString())
+                    + QStringLiteral("ORDER BY validade NULLS LAST, descricao"));
     q.bind(QStringLiteral("id_produto"), idProduto);
     q.bind(QStringLiteral("id_estoque"), idEstoque);
-    std::vector<TLote> lotes;
+    std::vector<TLote> r;
     q.open();
     while (q.next())
-        lotes.push_back(loteDa(q));
-    return lotes;
+        r.push_back(loteDa(q));
+    return r;
 }
+
+} // namespace
+
+std::vector<TLote> LotesComSaldo(int idProduto, int idEstoque) { return lotes(idProduto, idEstoque, true); }
+
+std::vector<TLote> LotesDoProduto(int idProduto, int idEstoque) { return lotes(idProduto, idEstoque, false); }
 
 int LoteProposto(const std::vector<TLote>& lotes, const QDate& hoje)
 {

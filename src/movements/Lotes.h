@@ -27,6 +27,9 @@ std::optional<TLote> RetornaLote(const QString& descricao, int idEstoque, int id
 // The product's lots with stock (quantidade > 0) in the stock, the earliest validity first (goods
 // that expire first leave first), lots without validity after the dated ones, then by description.
 std::vector<TLote> LotesComSaldo(int idProduto, int idEstoque);
+// Every lot of the product in the stock, in the same order (a count may find goods on an empty
+// lot).
+std::vector<TLote> LotesDoProduto(int idProduto, int idEstoque);
 // The lot to propose of `lotes` (in LotesComSaldo's order): the first that has not expired on
 // `hoje`; -1 when every one has, so that taking expired goods is always the user's own choice.
 int LoteProposto(const std::vector<TLote>& lotes, const QDate& hoje);

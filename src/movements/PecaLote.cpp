@@ -57,12 +57,12 @@ void TPecaLote::Mostra(bool sim)
 
 bool TPecaLote::Visivel() const { return !cbLote->isHidden(); }
 
-void TPecaLote::Carrega(int idProduto, int idEstoque)
+void TPecaLote::Carrega(int idProduto, int idEstoque, bool comSaldo)
 {
     lotes_.clear();
     vencidoConfirmado_ = 0;
     try {
-        lotes_ = LotesComSaldo(idProduto, idEstoque);
+        lotes_ = comSaldo ? LotesComSaldo(idProduto, idEstoque) : LotesDoProduto(idProduto, idEstoque);
     } catch (const std::exception& e) {
         MensagemErro(qm::cadastros::MensagemDe(e));
     }

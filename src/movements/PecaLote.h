@@ -37,8 +37,9 @@ public:
     // Gravar).
     void Mostra(bool sim);
     bool Visivel() const;
-    // Reloads the lots with stock of the product in the stock and selects the first one.
-    void Carrega(int idProduto, int idEstoque);
+    // Reloads the lots with stock of the product in the stock (every lot it has there, without
+    // `comSaldo`: a count finds goods on empty ones too) and selects the first one.
+    void Carrega(int idProduto, int idEstoque, bool comSaldo = true);
     // The validity and quantity of the selected lot.
     void Atualiza();
 

@@ -4,6 +4,7 @@
 #include "uConfiguracoesMovEstoque.h"
 #include "uEntradaEstoque.h"
 #include "uExcluirMovimentacoesEstoques.h"
+#include "uInventario.h"
 #include "uManutDevolucoes.h"
 #include "uSaidaDefinitivaEstoque.h"
 #include "uSaidaEstoque.h"
@@ -20,6 +21,7 @@ void RegistraTelasMovimentacoes()
                              [](const QString&) { fTransferenciaEstoques()->exec(); });
     registroTelas().registra(QStringLiteral("TfExcluirMovimentacoesEstoques"),
                              [](const QString&) { fExcluirMovimentacoesEstoques()->exec(); });
+    registroTelas().registra(QStringLiteral("TfInventario"), [](const QString&) { fInventario()->exec(); });
     registroTelas().registra(QStringLiteral("TfConfiguracoesMovEstoque"),
                              [](const QString&) { fConfiguracoesMovEstoque()->exec(); });
 }

@@ -89,6 +89,7 @@ const std::vector<ItemMenu>& estruturaMenu()
             {.nome = "mSaidaDefinitiva", .titulo = "Saída Definitiva de Produtos Não Consumíveis", .codigo = "02.04", .tela = "TfSaidaDefinitivaEstoque"},
             {.nome = "mExcluirReverter", .titulo = "Excluir/Reverter uma Movimentação de Estoque", .codigo = "02.05", .tela = "TfExcluirMovimentacoesEstoques"},
             {.nome = "mTransferenciaEstoques", .titulo = "Transferência Entre Estoques", .codigo = "02.06", .tela = "TfTransferenciaEstoques"},
+            {.nome = "mInventario", .titulo = "Inventário (Contagem Física)", .codigo = "02.07", .tela = "TfInventario"},
         }},
         {.nome = "mRequisicoes", .titulo = "Requisições", .codigo = "03", .tela = "TfManutRequisicoes"},
         {.nome = "mPedidosCompra", .titulo = "Pedidos de Compra", .codigo = "04", .submenu = true, .itens = {

@@ -28,6 +28,19 @@ const ImpressaoPorCodigo& ImpressaoPorCodigo::Requisicao()
     return r;
 }
 
+const ImpressaoPorCodigo& ImpressaoPorCodigo::Inventario()
+{
+    // A count is open or closed, never cancelled nor reproved: the last two texts are not met.
+    static const ImpressaoPorCodigo i{
+        QStringLiteral("SELECT id_inventario, situacao FROM inventarios WHERE id_inventario = :codigo"),
+        QStringLiteral("Preencha o número do inventário e clique em confirmar."),
+        QStringLiteral("Inventário não encontrado, tente outro número."),
+        QStringLiteral("Inventário não encontrado, tente outro número."),
+        QStringLiteral("Inventário não encontrado, tente outro número."),
+        &EscolhasRelatorio::idInventario};
+    return i;
+}
+
 ConferenciaCodigo ConfereCodigo(const ImpressaoPorCodigo& impressao, const QString& codigo)
 {
     const QString texto = codigo.trimmed();

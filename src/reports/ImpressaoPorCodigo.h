@@ -20,6 +20,7 @@ struct ImpressaoPorCodigo {
 
     static const ImpressaoPorCodigo& Pedido();
     static const ImpressaoPorCodigo& Requisicao();
+    static const ImpressaoPorCodigo& Inventario();  // a stock-take, by its number
 };
 
 struct ConferenciaCodigo {

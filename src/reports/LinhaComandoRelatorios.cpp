@@ -105,6 +105,9 @@ const std::map<QString, Opcao>& opcoes()
                                                 e.documento = v.trimmed().toUpper();
                                                 return QString();
                                             }};
+        m[QStringLiteral("--inventario")] = porCodigo(
+            QStringLiteral("NUMERO"), QStringLiteral("SELECT id_inventario FROM inventarios WHERE id_inventario = :valor"),
+            QStringLiteral("Inventário não encontrado, tente outro número."), &EscolhasRelatorio::idInventario);
         m[QStringLiteral("--dias")] = {QStringLiteral("N"), [](const QString& v, EscolhasRelatorio& e) {
                                            e.dias = v.toInt();
                                            return QString();
@@ -141,6 +144,7 @@ const std::map<QString, QStringList>& opcoesDasTelas()
         {QStringLiteral("TfTelaDatasProduto"), {QStringLiteral("--produto"), kDe, kAte}},
         {QStringLiteral("TfTelaDatasEstoqueProduto"), {QStringLiteral("--estoque"), QStringLiteral("--produto"), kDe, kAte}},
         {QStringLiteral("TfTelaDocumentoFornecedor"), {QStringLiteral("--fornecedor"), QStringLiteral("--documento")}},
+        {QStringLiteral("TfTelaInventario"), {QStringLiteral("--inventario")}},
     };
     return t;
 }

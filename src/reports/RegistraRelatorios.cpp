@@ -2,6 +2,7 @@
 #include "Relatorios.h"
 #include "RelatoriosDevolucoes.h"
 #include "RelatoriosItensAbaixo.h"
+#include "RelatoriosInventario.h"
 #include "RelatoriosItensEstoque.h"
 #include "RelatoriosMovimentacoes.h"
 #include "RelatoriosPedidos.h"
@@ -21,6 +22,7 @@ void RegistraRelatorios()
     qm::relatorios::RegistraRelatoriosRequisicoes(catalogo);
     qm::relatorios::RegistraRelatoriosDevolucoes(catalogo);
     qm::relatorios::RegistraRelatoriosMovimentacoes(catalogo);
+    qm::relatorios::RegistraRelatoriosInventario(catalogo);
     registroTelas().registra(QStringLiteral("TfCabecalhoRelatorios"), [](const QString&) { fCabecalhoRelatorios()->exec(); });
     registroTelas().registra(QStringLiteral("TfEtiquetasCodigoBarras"), [](const QString&) { fEtiquetasCodigoBarras()->exec(); });
 }

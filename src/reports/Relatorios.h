@@ -29,6 +29,7 @@ struct EscolhasRelatorio {
     QString documento;
     int idRequisicao = 0;
     int idPedido = 0;
+    int idInventario = 0;  // a stock-take (its number)
     // The sort of a direct report that comes by code and by description: "codigo" or "descricao".
     QString ordem;
 };

@@ -31,6 +31,7 @@ const std::vector<std::pair<QString, std::function<TfTelaRelatorio*()>>>& telas(
         {QStringLiteral("TfTelaDocumentoFornecedor"), fTelaDocumentoFornecedor},
         {QStringLiteral("TfTelaRequisicao"), fTelaRequisicao},
         {QStringLiteral("TfTelaPedido"), fTelaPedido},
+        {QStringLiteral("TfTelaInventario"), fTelaInventario},
     };
     return t;
 }

@@ -287,3 +287,15 @@ TfTelaPedido* fTelaPedido()
     static auto* instancia = new TfTelaPedido;
     return instancia;
 }
+
+TfTelaInventario::TfTelaInventario(QWidget* parent)
+    : TfTelaImprimeCodigo(QStringLiteral("TfTelaInventario"), QStringLiteral("Número do Inventário"),
+                          ImpressaoPorCodigo::Inventario(), parent)
+{
+}
+
+TfTelaInventario* fTelaInventario()
+{
+    static auto* instancia = new TfTelaInventario;
+    return instancia;
+}

@@ -201,3 +201,12 @@ public:
     explicit TfTelaPedido(QWidget* parent = nullptr);
 };
 TfTelaPedido* fTelaPedido();
+
+// The report of one stock-take, by its number.
+class TfTelaInventario : public TfTelaImprimeCodigo {
+    Q_OBJECT
+
+public:
+    explicit TfTelaInventario(QWidget* parent = nullptr);
+};
+TfTelaInventario* fTelaInventario();

@@ -116,6 +116,7 @@ constexpr ItemCatalogoPermissoes kCatalogo[] = {
     {"04.13", "Pedidos de Compra->Sugestão de Reposição"},
     {"05.09", "Relatórios->Visão Geral"},
     {"06.10", "Utilitários->Verificação dos Saldos"},
+    {"02.07", "Movimentação de Estoque->Inventário"},
 };
 
 } // namespace

@@ -87,6 +87,7 @@ const ItemEsperado kMenu[] = {
     {"mMovimentacaoEstoque", "mSaidaDefinitiva", "Saída Definitiva de Produtos Não Consumíveis", "02.04"},
     {"mMovimentacaoEstoque", "mExcluirReverter", "Excluir/Reverter uma Movimentação de Estoque", "02.05"},
     {"mMovimentacaoEstoque", "mTransferenciaEstoques", "Transferência Entre Estoques", "02.06"},
+    {"mMovimentacaoEstoque", "mInventario", "Inventário (Contagem Física)", "02.07"},
     {nullptr, "mRequisicoes", "Requisições", "03"},
     {nullptr, "mPedidosCompra", "Pedidos de Compra", "04"},
     {"mPedidosCompra", "mManutPedidos", "Pedidos de Compra", "04"},
@@ -145,6 +146,7 @@ const TelaEsperada kTelas[] = {
     {"mSaidaDefinitiva", "TfSaidaDefinitivaEstoque", ""},
     {"mExcluirReverter", "TfExcluirMovimentacoesEstoques", ""},
     {"mTransferenciaEstoques", "TfTransferenciaEstoques", ""},
+    {"mInventario", "TfInventario", ""},
     {"mRequisicoes", "TfManutRequisicoes", ""},
     {"mManutPedidos", "TfManutPedidos", ""},
     {"mSugestaoReposicao", "TfSugestaoReposicao", ""},
@@ -265,7 +267,7 @@ TEST_F(PrincipalTest, MenuHoldsEveryItemInOrderWithItsPermissionCode)
         if (e.codigo)
             codigos << e.codigo;
     }
-    EXPECT_EQ(codigos.size(), 47);
+    EXPECT_EQ(codigos.size(), 48);
 
     for (auto it = filhosEsperados.begin(); it != filhosEsperados.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -735,7 +737,7 @@ TEST_F(PrincipalTest, MenuHidesWhatTheProfileDoesNotGrant)
         TfPrincipal w;
         w.SetaPermissoesMenu();
 
-        EXPECT_EQ(perguntas.size(), c.filtra ? 48 : 0);  // "04" asked twice: the submenu and its list item
+        EXPECT_EQ(perguntas.size(), c.filtra ? 49 : 0);  // "04" asked twice: the submenu and its list item
         for (const ItemEsperado& e : kMenu) {
             const bool oculto = c.filtra && e.codigo && negados.contains(e.codigo);
             EXPECT_EQ(acao(w, e.nome)->isVisible(), !oculto) << e.nome;

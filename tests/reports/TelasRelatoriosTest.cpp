@@ -557,13 +557,14 @@ TEST_F(TelasRelatoriosTest, MenuListsTheWholeCatalogueEnabledOnlyForRegisteredRe
     TfPrincipal w;
     auto* relatorios = w.findChild<QMenu*>(QStringLiteral("mRelatorios"));
     ASSERT_NE(relatorios, nullptr);
-    // Two hundred report entries under the seven groups, and the label screen's item.
+    // Two hundred report entries under the seven groups and the stock-take's report, and the label
+    // screen's item.
     QList<QAction*> entradas;
     for (QMenu* grupo : relatorios->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         for (QAction* a : grupo->findChildren<QAction*>())
             if (a->property("chaves").isValid())
                 entradas << a;
-    EXPECT_EQ(entradas.size(), 200);
+    EXPECT_EQ(entradas.size(), 201);
 
     struct Esperada {
         const char* grupo;

@@ -72,14 +72,14 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The catalogue
 
-TEST(CatalogoPermissoes, Has109UniqueCodesWithTheSystemsTexts)
+TEST(CatalogoPermissoes, Has110UniqueCodesWithTheSystemsTexts)
 {
     const auto catalogo = CatalogoPermissoes();
-    ASSERT_EQ(catalogo.size(), 109u);
+    ASSERT_EQ(catalogo.size(), 110u);
     QSet<QString> codigos;
     for (const auto& item : catalogo)
         codigos.insert(QString::fromUtf8(item.codigo));
-    EXPECT_EQ(codigos.size(), 109);
+    EXPECT_EQ(codigos.size(), 110);
 
     // A few rows by position, accents and odd spellings included.
     const struct {
@@ -101,6 +101,7 @@ TEST(CatalogoPermissoes, Has109UniqueCodesWithTheSystemsTexts)
         {106, "04.13", "Pedidos de Compra->Sugestão de Reposição"},
         {107, "05.09", "Relatórios->Visão Geral"},
         {108, "06.10", "Utilitários->Verificação dos Saldos"},
+        {109, "02.07", "Movimentação de Estoque->Inventário"},
     };
     for (const auto& a : amostras) {
         EXPECT_STREQ(catalogo[a.posicao].codigo, a.codigo) << a.posicao;
@@ -109,8 +110,8 @@ TEST(CatalogoPermissoes, Has109UniqueCodesWithTheSystemsTexts)
 
     EXPECT_EQ(DescricaoPermissao("06.04.01.02"), QString("Utilitários->Usuários->Perfis de Usuários->Alterar"));
     EXPECT_EQ(DescricaoPermissao("99"), "");
-    EXPECT_TRUE(CodigoPermissaoExiste("02.06"));
-    EXPECT_FALSE(CodigoPermissaoExiste("02.07"));
+    EXPECT_TRUE(CodigoPermissaoExiste("02.07"));
+    EXPECT_FALSE(CodigoPermissaoExiste("02.08"));
 }
 
 TEST(CatalogoPermissoes, TextsFitTheirColumns)

@@ -270,6 +270,35 @@ TEST_F(RelatorioTest, ListShowsEveryKeyWithItsTitleAndOptions)
         << fornecedor.toStdString();
     // The document keys are printed by code, not listed as keys of their own.
     EXPECT_FALSE(chaves.contains(QStringLiteral("Pedido")));
+TEST_F(RelatorioTest, WritesAStockTakeByItsNumber)
+{
+    {
+        auto c = db.openAnother();
+        c->startTransaction();
+        c->execute(QStringLiteral("INSERT INTO produtos (id_produto, codigo, descricao, unidade, quantidade, custo_medio, "
+                                  "validade, ativo_inativo) VALUES (900, '            900', 'LUVA NITRILICA', 'PAR', 10, "
+                                  "2, 'N', 'A')"));
+        c->execute(QStringLiteral("INSERT INTO estoques_produtos (id_estoque_produto, id_estoque, id_produto, quantidade, "
+                                  "custo_medio) VALUES (900, 1, 900, 10, 2)"));
+        c->execute(QStringLiteral("INSERT INTO inventarios (id_inventario, id_estoque, situacao, estoque_aberto, "
+                                  "data_abertura) VALUES (77, 1, 'A', 1, '2024-05-20')"));
+        c->execute(QStringLiteral("INSERT INTO itens_inventario (id_item_inventario, id_inventario, id_produto, id_lote, "
+                                  "quantidade) VALUES (1, 77, 900, 0, 13)"));
+        c->commit();
+    }
+    const Execucao e = executa({QStringLiteral("Inventario"), QStringLiteral("--inventario"), QStringLiteral("77"),
+                                QStringLiteral("--pdf"), pdf(), db.folder()});
+    ASSERT_EQ(e.status, 0) << e.erros.toStdString();
+    const QString texto = textoPdf(pdf());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Inventário (Contagem Física) nº 77"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("900 LUVA NITRILICA PAR 13,00 10,00 3,00 R$ 6,00"))) << texto.toStdString();
+
+    QFile::remove(pdf());
+    const Execucao outro = executa({QStringLiteral("Inventario"), QStringLiteral("--inventario"), QStringLiteral("78"),
+                                    QStringLiteral("--pdf"), pdf(), db.folder()});
+    EXPECT_EQ(outro.status, 1);
+    EXPECT_TRUE(outro.erros.contains(QStringLiteral("Inventário não encontrado, tente outro número."))) << outro.erros.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf()));
 }
 
 } // namespace
