@@ -8,6 +8,44 @@
 
 using namespace qm::controles;
 
+namespace {
+
+// Shows a button's shortcut (Alt+G) when the button is shown, since shortcuts are given after
+// the caption: the caption underlines the letter, as a mnemonic does (the mnemonic is the same
+// key, so the button keeps one shortcut), and the tip names the keys.
+class MostraAtalho : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            mostra(*static_cast<QAbstractButton*>(watched));
+        return false;
+    }
+
+private:
+    static void mostra(QAbstractButton& botao)
+    {
+        const QKeySequence atalho = botao.shortcut();
+        if (atalho.isEmpty())
+            return;
+        const QString caption = botao.text();
+        if (!caption.contains(QLatin1Char('&')) && atalho.count() == 1
+            && atalho[0].keyboardModifiers() == Qt::AltModifier) {
+            const qsizetype letra = caption.indexOf(QChar(int(atalho[0].key())), 0, Qt::CaseInsensitive);
+            if (letra >= 0)
+                botao.setText(caption.left(letra) + QLatin1Char('&') + caption.mid(letra));
+        }
+        const QString teclas = atalho.toString(QKeySequence::NativeText);
+        if (!botao.toolTip().contains(teclas))
+            botao.setToolTip((botao.toolTip().isEmpty() ? QString(caption).remove(QLatin1Char('&')) : botao.toolTip())
+                             + QStringLiteral(" (") + teclas + QLatin1Char(')'));
+    }
+};
+
+} // namespace
+
 TBitBtnQ::TBitBtnQ(QWidget* parent) : TBitBtnQ(QString(), parent) {}
 
 TBitBtnQ::TBitBtnQ(const QString& text, QWidget* parent) : QPushButton(text, parent)
@@ -20,6 +58,7 @@ TBitBtnQ::TBitBtnQ(const QString& text, QWidget* parent) : QPushButton(text, par
     // A dialog would otherwise make its first button the default one, and Enter in an edit
     // field would press it: the screens decide what Enter does there.
     setAutoDefault(false);
+    installEventFilter(new MostraAtalho(this));
 }
 
 QSize TBitBtnQ::sizeHint() const

@@ -1,6 +1,7 @@
 #include "uManutCadastro.h"
 
 #include "BitBtnQ.h"
+#include "ConfirmaExclusao.h"
 #include "DBGrid.h"
 #include "DestinosBusca.h"
 #include "DataModuleConexao.h"
@@ -207,7 +208,14 @@ void TfManutCadastro::btnExcluirClick()
         MensagemInformacao(cfg_.nadaEscolhidoExcluir);
         return;
     }
-    if (MensagemConfirmacao(cfg_.confirmaExclusao) != QMessageBox::Yes)
+    // The question names the record: code, login, description, name or company name, those the
+    // register's list has.
+    if (!ConfirmaExclusao(cfg_.confirmaExclusao,
+                          DescreveLinhaAtual(*cfg_.lista, {{QStringLiteral("Código"), QStringLiteral("CODIGO")},
+                                                           {QStringLiteral("Login"), QStringLiteral("LOGIN")},
+                                                           {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
+                                                           {QStringLiteral("Nome"), QStringLiteral("NOME")},
+                                                           {QStringLiteral("Razão Social"), QStringLiteral("RAZAO")}})))
         return;
 
     try {

@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "BitBtnQ.h"
+#include "ConfirmaExclusao.h"
 #include "DataModuleConexao.h"
 #include "DialogosArquivo.h"
 #include "Mensagens.h"
@@ -174,13 +175,11 @@ void TfRestauraBackup::btnRestauraClick()
         MensagemInformacao(QStringLiteral("O arquivo de backup %1 não foi encontrado.").arg(arquivo));
         return;
     }
-    if (MensagemConfirmacao(QStringLiteral("Confirma a restauração do backup %1, de %2? Os dados atuais serão "
-                                           "substituídos pelos dados do backup (o banco de dados atual será guardado "
-                                           "numa cópia ao lado dele).")
-                                .arg(QDir::toNativeSeparators(arquivo),
-                                     info.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm"))),
-                            QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!ConfirmaExclusao(QStringLiteral("Confirma a restauração do backup %1, de %2? Os dados atuais serão "
+                                         "substituídos pelos dados do backup (o banco de dados atual será guardado "
+                                         "numa cópia ao lado dele).")
+                              .arg(QDir::toNativeSeparators(arquivo),
+                                   info.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm")))))
         return;
 
     TdmConexao& conexao = *dmConexao();

@@ -3,6 +3,7 @@
 #include "BitBtnQ.h"
 #include "ClientDataSet.h"
 #include "ComboBoxQ.h"
+#include "ConfirmaExclusao.h"
 #include "DBGrid.h"
 #include "DataModuleConexao.h"
 #include "DataModuleExclusoes.h"
@@ -28,6 +29,19 @@ namespace {
 
 // The search list hands its pick to this screen under this name.
 const QString kModuloBusca = QStringLiteral("ExcluirMovEstoque");
+
+// The current row as the deletion's question names it: operation, date, product, quantity, lot
+// and document.
+QString descricaoMovimentacao()
+{
+    return DescreveLinhaAtual(dmExclusoes()->CdsExcluir, {{QStringLiteral("Operação"), QStringLiteral("OPERACAO_EXTENSO")},
+                                                          {QStringLiteral("Data"), QStringLiteral("DATA")},
+                                                          {QStringLiteral("Cód.Produto"), QStringLiteral("CODIGO_PRODUTO")},
+                                                          {QStringLiteral("Produto"), QStringLiteral("DESCRICAO_PRODUTO")},
+                                                          {QStringLiteral("Quantidade"), QStringLiteral("QUANTIDADE")},
+                                                          {QStringLiteral("Lote"), QStringLiteral("DESCRICAO_LOTE")},
+                                                          {QStringLiteral("Documento"), QStringLiteral("DOCUMENTO")}});
+}
 
 } // namespace
 
@@ -252,11 +266,11 @@ void TfExcluirMovimentacoesEstoques::dbgExcluirTitleClick(int coluna)
 
 void TfExcluirMovimentacoesEstoques::btnExcluirClick()
 {
-    if (MensagemConfirmacao(QStringLiteral("Confirma a exclusão dessa movimentação ?")) != QMessageBox::Yes)
-        return;
     qm::ClientDataSet& lista = dmExclusoes()->CdsExcluir;
     const int idMovimentacao =
         lista.isActive() && !lista.isEmpty() ? lista.asInteger(QStringLiteral("ID_MOVIMENTACAO_ESTOQUE")) : 0;
+    if (!ConfirmaExclusao(QStringLiteral("Confirma a exclusão dessa movimentação ?"), descricaoMovimentacao()))
+        return;
     if (idMovimentacao == 0) {
         MensagemInformacao(QStringLiteral("Escolha a movimentação que deseja excluir."));
         return;

@@ -180,7 +180,9 @@ void TfMovimentacaoEstoque::FormShow()
     carregaEstoques();
     LimpaCampos();
     estoqueAoEntrar_ = IdEstoque();
-    cbEstoque->setFocus();
+    // The stock stays from one movement to the next; the work starts at the product, so a
+    // scanner's first reading goes where the movement setting says.
+    CampoProduto()->setFocus();
 }
 
 void TfMovimentacaoEstoque::carregaEstoques()

@@ -125,8 +125,6 @@ TfSaidaEstoque::TfSaidaEstoque(const Opcoes& opcoes, QWidget* parent)
 
 void TfSaidaEstoque::FormShow()
 {
-    Lote->Mostra(false);
-    Produto->MostraAplicacao(false);
     TfMovimentacaoEstoque::FormShow();
     edQuantidadeLote->setCasaDecimal(ambiente().AMB_CasasDecimaisQUANTIDADE);
 }
@@ -135,6 +133,10 @@ void TfSaidaEstoque::btnNAplicacaoClick() { Produto->btnNAplicacaoClick(); }
 
 void TfSaidaEstoque::LimpaCamposProprios()
 {
+    // The lots and applications belong to the product just cleared: figures of a lot the posting
+    // has changed must not stay on screen.
+    Lote->Mostra(false);
+    Produto->MostraAplicacao(false);
     Requisitante->Limpa();
     edDepartamento->clear();
 }

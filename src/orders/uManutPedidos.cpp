@@ -2,6 +2,7 @@
 
 #include "BitBtnQ.h"
 #include "CheckBoxQ.h"
+#include "ConfirmaExclusao.h"
 #include "DBGrid.h"
 #include "DataModuleFornecedores.h"
 #include "DataModulePedidos.h"
@@ -413,7 +414,11 @@ void TfManutPedidos::btnExcluirClick()
                  QStringLiteral("Nenhuma pedido de compra foi selecionado. Selecione o pedido de compra que deseja "
                                 "excluir e clique no botão \"Excluir\".")))
         return;
-    if (MensagemConfirmacao(QStringLiteral("Confirma a exclusão deste pedio de compra ?")) != QMessageBox::Yes)
+    if (!ConfirmaExclusao(QStringLiteral("Confirma a exclusão deste pedio de compra ?"),
+                          DescreveLinhaAtual(dm_->CdsPedidos, {{QStringLiteral("Código"), QStringLiteral("CODIGO")},
+                                                               {QStringLiteral("Data"), QStringLiteral("DATA")},
+                                                               {QStringLiteral("Fornecedor"), QStringLiteral("RAZAO_FORNECEDOR")},
+                                                               {QStringLiteral("Documento"), QStringLiteral("DOCUMENTO")}})))
         return;
     const int id = dm_->IdAtual();
     const auto erro = qm::cadastros::GravaNaTransacao([&] {

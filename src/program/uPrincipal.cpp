@@ -21,7 +21,9 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -163,6 +165,66 @@ void coletaAcoes(const QList<QAction*>& acoes, QList<QAction*>& saida)
     }
 }
 
+// Gives every entry of one menu level an Alt-letter mnemonic of its own, so each item can be
+// reached from the keyboard. Entries that have one keep it (what users learnt stays where it
+// was); the others take the first free initial of one of their words, else any free letter or
+// digit of their caption. Only keys of every keyboard (A-Z, 0-9) are used. A caption whose keys
+// are all taken (long report lists whose captions differ only in "I", "II", "III") shares its
+// first initial: pressing that key again moves on to the next entry that has it, Enter runs it.
+void atribuiMnemonicos(const QList<QAction*>& acoes)
+{
+    QSet<int> usadas;
+    for (const QAction* a : acoes) {
+        const QKeySequence m = QKeySequence::mnemonic(a->text());
+        if (!m.isEmpty())
+            usadas.insert(m[0].key());
+    }
+    for (QAction* a : acoes) {
+        const QString texto = a->text();
+        if (a->isSeparator() || !QKeySequence::mnemonic(texto).isEmpty())
+            continue;
+        QList<qsizetype> candidatas;
+        for (qsizetype i = 0; i < texto.size(); ++i)
+            if (i == 0 || !texto.at(i - 1).isLetterOrNumber())
+                candidatas << i;
+        for (qsizetype i = 0; i < texto.size(); ++i)
+            candidatas << i;
+        const auto tecla = [&](qsizetype i) {
+            const QChar c = texto.at(i).toUpper();
+            return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        };
+        qsizetype escolhida = -1;
+        for (const qsizetype i : candidatas) {
+            if (tecla(i) && !usadas.contains(texto.at(i).toUpper().unicode())) {
+                escolhida = i;
+                break;
+            }
+        }
+        if (escolhida < 0) {
+            for (const qsizetype i : candidatas) {
+                if (tecla(i)) {
+                    escolhida = i;
+                    break;
+                }
+            }
+        }
+        if (escolhida < 0)
+            continue;
+        usadas.insert(texto.at(escolhida).toUpper().unicode());
+        a->setText(texto.left(escolhida) + QLatin1Char('&') + texto.mid(escolhida));
+    }
+}
+
+// The mnemonics of a whole menu tree, level by level.
+void atribuiMnemonicosArvore(QWidget* menu)
+{
+    const QList<QAction*> acoes = menu->actions();
+    atribuiMnemonicos(acoes);
+    for (QAction* a : acoes)
+        if (QMenu* sub = a->menu())
+            atribuiMnemonicosArvore(sub);
+}
+
 QPointer<TfPrincipal> principal;
 
 } // namespace
@@ -275,6 +337,19 @@ void TfPrincipal::criaMenu()
     QAction* saida = barra->addAction(QStringLiteral("Saída"));
     saida->setObjectName(QStringLiteral("mSaida"));
     connect(saida, &QAction::triggered, this, &TfPrincipal::mSaidaClick);
+    atribuiMnemonicosArvore(barra);
+
+    // F10 takes the keyboard to the menu bar, opening its first menu the user may see.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("atalhoMenu"));
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction* a : menuBar()->actions()) {
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                menuBar()->setActiveAction(a);
+                return;
+            }
+        }
+    });
 }
 
 QMenu* TfPrincipal::AdicionaSubmenu(QMenu* menu, const QString& nome, const QString& titulo, const QString& codigo)
@@ -285,6 +360,7 @@ QMenu* TfPrincipal::AdicionaSubmenu(QMenu* menu, const QString& nome, const QStr
     if (!codigo.isEmpty())
         sub->menuAction()->setProperty(kPropCodigo, codigo);
     sub->menuAction()->setEnabled(false);  // until it has entries
+    atribuiMnemonicos(menu->actions());
     return sub;
 }
 
@@ -301,6 +377,7 @@ QAction* TfPrincipal::AdicionaItemMenu(QMenu* menu, const QString& nome, const Q
     connect(a, &QAction::triggered, this, &TfPrincipal::abreTelaDoItem);
     if (menu->actions().size() == 1)
         menu->menuAction()->setEnabled(true);
+    atribuiMnemonicos(menu->actions());
     return a;
 }
 
@@ -383,6 +460,7 @@ void TfPrincipal::criaMenuRelatorios()
         }
         a->setProperty(kPropChaves, ChavesDaEntrada(e));
     }
+    atribuiMnemonicosArvore(findChild<QMenu*>(QStringLiteral("mRelatorios")));
 }
 
 void TfPrincipal::geraRelatorioDoItem()
@@ -710,8 +788,13 @@ void TfPrincipal::ToolButton11Click() { abrePagina(EnderecoSugestoes()); }
 
 void TfPrincipal::abrePagina(const QString& endereco)
 {
-    if (!endereco.isEmpty())
-        QDesktopServices::openUrl(QUrl(endereco));
+    if (endereco.isEmpty())
+        return;
+    // Without a browser the system opens nothing and says nothing: the user is told, and given
+    // the address to open himself.
+    if (!QDesktopServices::openUrl(QUrl(endereco)))
+        MensagemInformacao(QStringLiteral("Não foi possível abrir o navegador de internet. Acesse o endereço ") +
+                           endereco + QStringLiteral(" no seu navegador."));
 }
 
 void TfPrincipal::ToolButton13Click() { saida(); }

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,6 +45,19 @@ QString nomeArquivo(const QString& titulo, const QString& extensao)
         nome += (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-')) ? c : QLatin1Char(' ');
     nome = nome.simplified();
     return (nome.isEmpty() ? QStringLiteral("Relatorio") : nome) + extensao;
+}
+
+// The folder of the last export of this run; empty until one was written.
+QString ultimaPastaExportacao;
+
+// Where an export is proposed: where the last one went, else the user's documents (the program's
+// own folder is no place for the user's files).
+QString pastaExportacao()
+{
+    if (!ultimaPastaExportacao.isEmpty() && QDir(ultimaPastaExportacao).exists())
+        return ultimaPastaExportacao;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath();
 }
 
 } // namespace
@@ -103,6 +119,9 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
     imgPagina = new QLabel;
     imgPagina->setObjectName(QStringLiteral("imgPagina"));
     rolagem_->setWidget(imgPagina);
+    // The fitted zooms follow the room the page has, which is known only once the window is laid
+    // out and changes with it.
+    rolagem_->viewport()->installEventFilter(this);
     raiz->addWidget(rolagem_, 1);
 
     connect(btnImprimir, &QToolButton::clicked, this, &TfPreviewRelatorio::btnImprimirClick);
@@ -214,27 +233,35 @@ bool TfPreviewRelatorio::localiza(const QString& texto)
 
 void TfPreviewRelatorio::btnImprimirClick() { apresentacaoRelatorios().imprime(this, *documento_); }
 
-void TfPreviewRelatorio::btnExportarPdfClick()
+void TfPreviewRelatorio::exporta(const QString& titulo, const QString& filtro, const QString& extensao,
+                                 const std::function<bool(const QString&)>& grava)
 {
     const QString arquivo = apresentacaoRelatorios().arquivoParaSalvar(
-        this, QStringLiteral("Exportar para PDF"), QStringLiteral("Arquivo PDF (*.pdf)"),
-        nomeArquivo(documento_->titulo(), QStringLiteral(".pdf")));
+        this, titulo, filtro, QDir(pastaExportacao()).filePath(nomeArquivo(documento_->titulo(), extensao)));
     if (arquivo.isEmpty())
         return;
-    auto progresso = apresentacaoRelatorios().progresso(this, QStringLiteral("Exportando para PDF..."));
-    if (!ExportaPdf(*documento_, arquivo, progresso.get()))
+    if (!grava(arquivo)) {
         MensagemInformacao(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral("."));
+        return;
+    }
+    ultimaPastaExportacao = QFileInfo(arquivo).absolutePath();
+    MensagemInformacao(QStringLiteral("Relatório exportado para o arquivo ") +
+                       QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath()) + QStringLiteral("."));
+}
+
+void TfPreviewRelatorio::btnExportarPdfClick()
+{
+    exporta(QStringLiteral("Exportar para PDF"), QStringLiteral("Arquivo PDF (*.pdf)"), QStringLiteral(".pdf"),
+            [this](const QString& arquivo) {
+                auto progresso = apresentacaoRelatorios().progresso(this, QStringLiteral("Exportando para PDF..."));
+                return ExportaPdf(*documento_, arquivo, progresso.get());
+            });
 }
 
 void TfPreviewRelatorio::btnExportarCsvClick()
 {
-    const QString arquivo = apresentacaoRelatorios().arquivoParaSalvar(
-        this, QStringLiteral("Exportar para planilha"), QStringLiteral("Planilha CSV (*.csv)"),
-        nomeArquivo(documento_->titulo(), QStringLiteral(".csv")));
-    if (arquivo.isEmpty())
-        return;
-    if (!ExportaCsv(*documento_, arquivo))
-        MensagemInformacao(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral("."));
+    exporta(QStringLiteral("Exportar para planilha"), QStringLiteral("Planilha CSV (*.csv)"), QStringLiteral(".csv"),
+            [this](const QString& arquivo) { return ExportaCsv(*documento_, arquivo); });
 }
 
 void TfPreviewRelatorio::keyPressEvent(QKeyEvent* event)
@@ -272,11 +299,11 @@ void TfPreviewRelatorio::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TfPreviewRelatorio::resizeEvent(QResizeEvent* event)
+bool TfPreviewRelatorio::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (ajuste_ != 0)
+    if (watched == rolagem_->viewport() && event->type() == QEvent::Resize && ajuste_ != 0)
         pinta();
+    return QDialog::eventFilter(watched, event);
 }
 
 namespace {

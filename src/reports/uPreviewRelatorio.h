@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -60,10 +61,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pinta();
+    // Asks for the file (proposed in the folder of the last export, else the user's documents),
+    // writes it with `grava` and says where it went, or that it could not.
+    void exporta(const QString& titulo, const QString& filtro, const QString& extensao,
+                 const std::function<bool(const QString&)>& grava);
     void zoomEscolhido(int indice);
     double pontosPorMm() const;
 

@@ -3,6 +3,7 @@
 #include "BitBtnQ.h"
 #include "CampoCodigoCadastro.h"
 #include "CheckBoxQ.h"
+#include "ConfirmaExclusao.h"
 #include "DBGrid.h"
 #include "DataModuleRequisicoes.h"
 #include "DataModuleRequisitantes.h"
@@ -318,7 +319,11 @@ void TfManutRequisicoes::btnExcluirClick()
                  QStringLiteral("Nenhuma requisição foi selecionada. Selecione a requisição que deseja excluir e "
                                 "clique no botão \"Excluir\".")))
         return;
-    if (MensagemConfirmacao(QStringLiteral("Confirma a exclusão desta requisição ?")) != QMessageBox::Yes)
+    if (!ConfirmaExclusao(QStringLiteral("Confirma a exclusão desta requisição ?"),
+                          DescreveLinhaAtual(dm_->CdsRequisicoes,
+                                             {{QStringLiteral("Código"), QStringLiteral("CODIGO")},
+                                              {QStringLiteral("Data"), QStringLiteral("DATA")},
+                                              {QStringLiteral("Requisitante"), QStringLiteral("NOME_REQUISITANTE")}})))
         return;
     const int id = dm_->IdAtual();
     const QString codigo = dm_->CdsRequisicoes.asString(QStringLiteral("CODIGO"));

@@ -1,6 +1,7 @@
 #include "uManutUsuarios.h"
 
 #include "Ambiente.h"
+#include "ConfirmaExclusao.h"
 #include "DataModuleConexao.h"
 #include "DataModuleConfiguracoes.h"
 #include "DataModuleUsuarios.h"
@@ -120,7 +121,9 @@ void TfManutUsuarios::btnExcluirClick()
                                           "usuário saia do sistema e entre no sistema com outro login e senha."));
         return;
     }
-    if (MensagemConfirmacao(Cfg().confirmaExclusao) != QMessageBox::Yes)
+    if (!ConfirmaExclusao(Cfg().confirmaExclusao,
+                          DescreveLinhaAtual(Lista(), {{QStringLiteral("Login"), QStringLiteral("LOGIN")},
+                                                       {QStringLiteral("Nome"), QStringLiteral("NOME")}})))
         return;
 
     const QString log = TextoLogExclusao();

@@ -855,6 +855,42 @@ TEST(Botao, EnterNoCampoNaoApertaBotaoEEnterNoBotaoAperta)
     EXPECT_EQ(cliques.vezes, 1);
 }
 
+// A button with a shortcut shows it: the letter underlined in its caption and the keys in its
+// tip; the shortcut still presses it once. A button without one stays as it was.
+TEST(Botao, AtalhoDoBotaoApareceNoCaptionENaDica)
+{
+    QDialog dialogo;
+    dialogo.setLayout(new QVBoxLayout);
+    auto* gravar = new TBitBtnQ("Gravar");
+    gravar->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
+    auto* fechar = new TBitBtnQ("Fechar");
+    auto* comDica = new TBitBtnQ("Confirmar");
+    comDica->setToolTip("Grava a escolha");
+    comDica->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    for (QWidget* w : {static_cast<QWidget*>(gravar), static_cast<QWidget*>(fechar), static_cast<QWidget*>(comDica)})
+        dialogo.layout()->addWidget(w);
+    Contador cliques(gravar, &QPushButton::clicked);
+    ASSERT_TRUE(ativa(dialogo));
+
+    EXPECT_EQ(gravar->text(), QStringLiteral("&Gravar"));
+    EXPECT_EQ(gravar->toolTip(), QStringLiteral("Gravar (Alt+G)"));
+    EXPECT_EQ(fechar->text(), QStringLiteral("Fechar"));
+    EXPECT_EQ(fechar->toolTip(), QString());
+    EXPECT_EQ(comDica->text(), QStringLiteral("Confirmar"));  // no X in the caption: the tip says it
+    EXPECT_EQ(comDica->toolTip(), QStringLiteral("Grava a escolha (Alt+X)"));
+
+    QTest::keyClick(dialogo.windowHandle(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !gravar->isDown(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cliques.vezes, 1);
+
+    // Shown again (a screen is kept and shown many times): said once.
+    dialogo.hide();
+    dialogo.show();
+    EXPECT_EQ(gravar->text(), QStringLiteral("&Gravar"));
+    EXPECT_EQ(gravar->toolTip(), QStringLiteral("Gravar (Alt+G)"));
+}
+
 TEST_F(ControlesTest, CliqueEmFecharNaoPassaPelaVerificacaoDoCampo)
 {
     // The field holds what it refuses; only the screen's "Fechar" takes the click without it.

@@ -134,6 +134,22 @@ protected:
         FAIL() << "movement " << id << " is not listed";
     }
 
+    // Excluir/Reverter answered "Sim".
+    void excluiConfirmando(TfExcluirMovimentacoesEstoques* f)
+    {
+        mensagens.answer(QMessageBox::Yes);
+        f->btnExcluir->click();
+    }
+
+    // The texts shown, each by its first line (the question without the movement it names).
+    QStringList primeirasLinhas() const
+    {
+        QStringList r;
+        for (const QString& texto : mensagens.texts())
+            r << texto.section(u'\n', 0, 0);
+        return r;
+    }
+
     QString quantidade(const QString& tabela, const QString& condicao)
     {
         return db.scalar(QStringLiteral("SELECT quantidade FROM %1 WHERE %2").arg(tabela, condicao))
@@ -161,9 +177,9 @@ TEST_F(ExcluirMovimentacoesTest, RevertingALoanAfterAPartialReturnPutsBackWhatIs
     TfExcluirMovimentacoesEstoques* f = abre();
     EXPECT_EQ(linhas(f->dbgExcluir), (QStringList{"Entrada|10,00|NF1", "Saída|5,00|EMP1", "Entrada|2,00|EMP1"}));
     seleciona(f, idMovimentacao("EMP1", "SS"));
-    f->btnExcluir->click();
+    excluiConfirmando(f);
 
-    EXPECT_EQ(mensagens.texts(), QStringList{kConfirma});
+    EXPECT_EQ(primeirasLinhas(), QStringList{kConfirma});
     // 3 were still out; the 2 returned had come back through the return entry, which goes too.
     EXPECT_EQ(quantidade("estoques_produtos", "id_produto = 2"), QStringLiteral("10"));
     EXPECT_EQ(quantidade("produtos", "id_produto = 2"), QStringLiteral("10"));
@@ -184,9 +200,9 @@ TEST_F(ExcluirMovimentacoesTest, RevertingAnEntryMayLeaveTheStockAndTheLotNegati
 
     TfExcluirMovimentacoesEstoques* f = abre();
     seleciona(f, idMovimentacao("NF1", "EE"));
-    f->btnExcluir->click();
+    excluiConfirmando(f);
 
-    EXPECT_EQ(mensagens.texts(), QStringList{kConfirma});  // no refusal
+    EXPECT_EQ(primeirasLinhas(), QStringList{kConfirma});  // no refusal
     EXPECT_EQ(quantidade("estoques_produtos", "id_produto = 3"), QStringLiteral("-8"));
     EXPECT_EQ(quantidade("lotes", "id_produto = 3"), QStringLiteral("-8"));
     EXPECT_EQ(quantidade("produtos", "id_produto = 3"), QStringLiteral("-8"));
@@ -208,8 +224,8 @@ TEST_F(ExcluirMovimentacoesTest, MovementAlreadyRevertedByAnotherWorkstationWrit
     ASSERT_EQ(executaNaTransacao(*outra, [&] { dmMovimentacoesEstoques()->Excluir(id, *outra); }), QString());
     const QString depois = estadoDoEstoque(db.connection());
 
-    f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(),
+    excluiConfirmando(f);
+    EXPECT_EQ(primeirasLinhas(),
               (QStringList{kConfirma, kPrefixo + "A movimentação de estoque não foi encontada."}));
     EXPECT_EQ(estadoDoEstoque(db.connection()), depois);
     EXPECT_EQ(quantidade("estoques_produtos", "id_produto = 1"), QStringLiteral("3"));
@@ -247,8 +263,8 @@ TEST_F(ExcluirMovimentacoesTest, OnlyTheStockScreensMovementsAreRevertedHere)
         SCOPED_TRACE(c.documento.toStdString());
         mensagens.clear();
         seleciona(f, idMovimentacao(c.documento, c.operacao));
-        f->btnExcluir->click();
-        EXPECT_EQ(mensagens.texts(), (QStringList{kConfirma, c.mensagem}));
+        excluiConfirmando(f);
+        EXPECT_EQ(primeirasLinhas(), (QStringList{kConfirma, c.mensagem}));
         EXPECT_EQ(linhas(f->dbgExcluir), lista);
     }
 
@@ -257,17 +273,53 @@ TEST_F(ExcluirMovimentacoesTest, OnlyTheStockScreensMovementsAreRevertedHere)
     seleciona(f, idMovimentacao("NF1", "EE"));
     mensagens.answer(QMessageBox::No);
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(), QStringList{kConfirma});
+    EXPECT_EQ(primeirasLinhas(), QStringList{kConfirma});
 
     // An empty list: asked first, then told to choose.
     f->edDataInicial->setDate(QDate::currentDate().addDays(1));
     f->btnFiltrar->click();
     ASSERT_TRUE(linhas(f->dbgExcluir).isEmpty());
     mensagens.clear();
-    f->btnExcluir->click();
+    excluiConfirmando(f);
     EXPECT_EQ(mensagens.texts(), (QStringList{kConfirma, "Escolha a movimentação que deseja excluir."}));
 
     EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+    EXPECT_TRUE(logs().isEmpty());
+}
+
+// The question says which movement would be reverted, and Enter (its default answer) keeps it.
+TEST_F(ExcluirMovimentacoesTest, ConfirmationNamesTheMovementAndDefaultsToNao)
+{
+    cad.produto(3, {}, {}, "S");
+    cad.estoqueProduto(1, 3);
+    entrada(1, 3, "10", "NF1", QDate::currentDate(), "L1");
+    saida(1, 3, "4", "", db.scalar("SELECT id_lote FROM lotes WHERE descricao = 'L1'").toInt());
+    const QString antes = estadoDoEstoque(db.connection());
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    TfExcluirMovimentacoesEstoques* f = abre();
+
+    struct Caso {
+        QString operacao, descricao;
+    };
+    const Caso casos[] = {
+        {"EE", "Operação: Entrada, Data: " + hoje + ", Cód.Produto: 3, Produto: PRODUTO 3, Quantidade: 10,00, "
+               "Lote: L1, Documento: NF1"},
+        {"SS", "Operação: Saída, Data: " + hoje + ", Cód.Produto: 3, Produto: PRODUTO 3, Quantidade: 4,00, "
+               "Lote: L1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao.toStdString());
+        mensagens.clear();
+        seleciona(f, db.scalar(QStringLiteral("SELECT id_movimentacao_estoque FROM movimentacoes_estoques "
+                                              "WHERE operacao = :o"),
+                               {{"o", c.operacao}})
+                         .toInt());
+        f->btnExcluir->click();  // no answer given: the box's default button, what Enter presses
+        EXPECT_EQ(mensagens.texts(), QStringList{kConfirma + u'\n' + c.descricao});
+        EXPECT_EQ(mensagens.last().kind, MessageKind::Confirmacao);
+    }
+    EXPECT_EQ(estadoDoEstoque(db.connection()), antes);
+    EXPECT_EQ(linhas(f->dbgExcluir).size(), 2);
     EXPECT_TRUE(logs().isEmpty());
 }
 
@@ -349,9 +401,9 @@ TEST_F(ExcluirMovimentacoesTest, HalvesOfATransferAreRevertedOneByOne)
     f->cbEstoque->setCurrentIndex(1);
     f->btnFiltrar->click();
     ASSERT_EQ(linhas(f->dbgExcluir), QStringList{"Entrada|4,00|TR1"});
-    f->btnExcluir->click();
+    excluiConfirmando(f);
 
-    EXPECT_EQ(mensagens.texts(), QStringList{kConfirma});
+    EXPECT_EQ(primeirasLinhas(), QStringList{kConfirma});
     EXPECT_EQ(quantidade("estoques_produtos", "id_estoque = 2 AND id_produto = 1"), QStringLiteral("0"));
     EXPECT_EQ(quantidade("estoques_produtos", "id_estoque = 1 AND id_produto = 1"), QStringLiteral("6"));
     EXPECT_EQ(coluna("SELECT operacao || '/' || transferencia FROM movimentacoes_estoques WHERE documento = 'TR1'"),

@@ -8,7 +8,9 @@
 #include "ComboBoxQ.h"
 #include "LabelQ.h"
 #include "uEntradaEstoque.h"
+#include "uSaidaDefinitivaEstoque.h"
 #include "uSaidaEstoque.h"
+#include "uTransferenciaEstoques.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -227,6 +229,54 @@ TEST_F(TelasMovimentacaoTest, ScannerPostsAnEntryWithoutTheMouse)
     EXPECT_EQ(quantidade(1, 4), QStringLiteral("7"));
 }
 
+// A scanner used the moment a movement screen opens: its first reading goes into the product
+// field the movement setting names (the transfer's always the code), and its Enter finds the product.
+TEST_F(TelasMovimentacaoTest, EveryMovementScreenOpensOnTheProductFieldOfTheSetting)
+{
+    cad.produto(4);
+    cad.estoqueProduto(1, 4, dec("5"));
+    cad.produto(5, {}, {}, "N", "N", "A", "N");  // non-consumable: the definitive exit's kind
+    cad.estoqueProduto(1, 5, dec("5"));
+    db.connection().execute(QStringLiteral("UPDATE produtos SET codigo_barras = '7891234567895' WHERE id_produto = 4"));
+    db.connection().execute(QStringLiteral("UPDATE produtos SET codigo_barras = '7891234567901' WHERE id_produto = 5"));
+
+    struct Caso {
+        const char* nome;
+        std::function<TfMovimentacaoEstoque*()> tela;
+        const char* ajuste;
+        const char* leitura;
+        bool codigoBarras;   // where the reading is expected
+        const char* codigo;  // the product found
+    };
+    const Caso casos[] = {
+        {"entrada, código", [] { return fEntradaEstoque(); }, "CODIGO", "4", false, "4"},
+        {"entrada, barras", [] { return fEntradaEstoque(); }, "CODBAR", "7891234567895", true, "4"},
+        {"saída, código", [] { return fSaidaEstoque(); }, "CODIGO", "4", false, "4"},
+        {"saída, barras", [] { return fSaidaEstoque(); }, "CODBAR", "7891234567895", true, "4"},
+        {"saída definitiva, código", [] { return fSaidaDefinitivaEstoque(); }, "CODIGO", "5", false, "5"},
+        {"saída definitiva, barras", [] { return fSaidaDefinitivaEstoque(); }, "CODBAR", "7891234567901", true, "5"},
+        {"transferência, código", [] { return fTransferenciaEstoques(); }, "CODIGO", "4", false, "4"},
+        {"transferência, sempre o código", [] { return fTransferenciaEstoques(); }, "CODBAR", "4", false, "4"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ambiente().AMB_MOVESTOQUE_CODIGOCODBAR = QString::fromLatin1(c.ajuste);
+        TfMovimentacaoEstoque* f = abre(c.tela());
+        EXPECT_EQ(QApplication::focusWidget(), c.codigoBarras ? f->edCodigoBarras : f->edCodigo);
+        // The scanner types into whatever has the keyboard, and ends with Enter.
+        for (const char tecla : QByteArray(c.leitura))
+            QTest::keyClick(f->windowHandle(), tecla);
+        QTest::keyClick(f->windowHandle(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), f->edQuantidade);
+        EXPECT_EQ(f->edCodigo->text().trimmed(), QString::fromLatin1(c.codigo));
+        EXPECT_EQ(f->edDescricao->text(), QStringLiteral("PRODUTO ") + QString::fromLatin1(c.codigo));
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+        mensagens.clear();
+        f->hide();
+    }
+}
+
 // ---- exit ------------------------------------------------------------------------------------
 
 TEST_F(TelasMovimentacaoTest, ExitBeyondTheStockWarnsAndTheSettingDecides)
@@ -329,6 +379,35 @@ TEST_F(TelasMovimentacaoTest, ExitOfALotControlledProductFromTheChosenLot)
     EXPECT_EQ(coluna("SELECT descricao || '=' || CAST(quantidade AS INTEGER) FROM lotes ORDER BY descricao"),
               (QStringList{"A1=0", "B2=3", "C3=0"}));
     EXPECT_EQ(db.scalar("SELECT id_aplicacao FROM movimentacoes_estoques").toInt(), 1);
+}
+
+// The lot an exit took from holds less afterwards: no figure of it from before the posting stays
+// on screen, and the same product found again shows the lot's new balance.
+TEST_F(TelasMovimentacaoTest, AfterAnExitTheLotFiguresOnScreenAreTheNewOnes)
+{
+    cad.produto(3, dec("24"), dec("1"), "S");
+    cad.estoqueProduto(1, 3, dec("24"), dec("1"));
+    cad.lote(1002, 1, 3, "L2026A", QDate(2027, 2, 2), dec("24"));
+    cad.requisitante(9, 1);
+    cad.permissao(9, 1);
+    TfSaidaEstoque* f = abre(fSaidaEstoque());
+
+    preenche(f->edCodigo, "3", f->edQuantidade);
+    ASSERT_EQ(f->edQuantidadeLote->valor(), dec("24"));
+    preenche(f->edCodigoRequisitante, "9", f->edDocumento);
+    preenche(f->edQuantidade, "4", f->edDocumento);
+    f->btnGravar->click();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(u'\n').toStdString();
+    ASSERT_EQ(f->lbStatus->text(), QStringLiteral("Saída do estoque efetuada com sucesso"));
+
+    // The product was cleared, and its lot with it.
+    EXPECT_TRUE(f->edQuantidadeLote->isHidden());
+    EXPECT_TRUE(f->cbLote->isHidden());
+    EXPECT_EQ(f->cbLote->count(), 0);
+    preenche(f->edCodigo, "3", f->edQuantidade);
+    EXPECT_EQ(itens(f->cbLote), QStringList{"L2026A"});
+    EXPECT_EQ(f->edQuantidadeLote->valor(), dec("20"));
+    EXPECT_EQ(f->edQuantidadeAtual->valor(), dec("20"));
 }
 
 // ---- what every movement screen shares, on the entry and exit screens -------------------------

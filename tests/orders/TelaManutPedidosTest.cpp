@@ -457,7 +457,7 @@ TEST_F(TelaManutPedidosTest, WithoutItsPermissionAButtonDoesNothing)
                 EXPECT_EQ(aberta, QString::fromLatin1(caso.abre));
                 EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
             } else {
-                EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Confirma a exclusão deste pedio de compra ?")});
+                EXPECT_EQ(mensagens.firstLines(), QStringList{QStringLiteral("Confirma a exclusão deste pedio de compra ?")});
             }
             EXPECT_EQ(situacao(p), QStringLiteral("A"));
         }
@@ -685,14 +685,17 @@ TEST_F(TelaManutPedidosTest, DeletingAReceivedOrderRemovesEntriesItemsAndOrderBu
 
     mensagens.answer(QMessageBox::No);
     clica(l->btnExcluir);
-    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Confirma a exclusão deste pedio de compra ?")});
+    EXPECT_EQ(mensagens.firstLines(), QStringList{QStringLiteral("Confirma a exclusão deste pedio de compra ?")});
+    // The question names the order, from its code on.
+    EXPECT_TRUE(mensagens.texts().value(0).section(u'\n', 1).startsWith(QStringLiteral("Código: ")))
+        << mensagens.texts().value(0).toStdString();
     EXPECT_EQ(situacao(p), QStringLiteral("E"));
     EXPECT_EQ(saldos(kSimples), QStringLiteral("110/110"));
     mensagens.clear();
 
     mensagens.answer(QMessageBox::Yes);
     clica(l->btnExcluir);
-    EXPECT_EQ(mensagens.texts(), (QStringList{QStringLiteral("Confirma a exclusão deste pedio de compra ?"),
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{QStringLiteral("Confirma a exclusão deste pedio de compra ?"),
                                               QStringLiteral("Pedido de compra excluído com sucesso.")}));
     EXPECT_EQ(situacao(p), QStringLiteral("excluído"));
     EXPECT_EQ(conta("SELECT COUNT(*) FROM produtos_pedidos WHERE id_pedido = :p", {{"p", p}}), 0);
@@ -716,7 +719,7 @@ TEST_F(TelaManutPedidosTest, AFailedDeletionRollsBackAndSaysWhy)
     TfManutPedidos* l = lista(p);
     mensagens.answer(QMessageBox::Yes);
     clica(l->btnExcluir);
-    EXPECT_EQ(mensagens.texts(), (QStringList{QStringLiteral("Confirma a exclusão deste pedio de compra ?"),
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{QStringLiteral("Confirma a exclusão deste pedio de compra ?"),
                                               QStringLiteral("Não foi possível excluir o pedido de compra, "
                                                              "mensagem:O produto não foi encontrado.")}));
     EXPECT_EQ(mensagens.last().kind, MessageKind::Informacao);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -261,7 +263,7 @@ TEST_F(PrincipalTest, MenuHoldsEveryItemInOrderWithItsPermissionCode)
         filhosEsperados[e.pai ? e.pai : ""] << e.nome;
         QAction* a = acao(w, e.nome);
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text(), QString::fromUtf8(e.titulo));
+        EXPECT_EQ(a->iconText(), QString::fromUtf8(e.titulo));  // the caption, without its "&"
         EXPECT_EQ(a->property("codigo").toString(), e.codigo ? QString(e.codigo) : QString());
         EXPECT_TRUE(a->isVisible());
         if (e.codigo)
@@ -337,12 +339,12 @@ TEST_F(PrincipalTest, ReportCatalogueComesWithTheReportsAndFollowsTheirKeys)
     registra("TfTelaDatas");
     QAction* dialogo = acao(w, "mRelPedidosDataAI");
     ASSERT_NE(dialogo, nullptr);
-    EXPECT_EQ(dialogo->text(), QStringLiteral("Pedidos de Compra em Aberto"));
-    EXPECT_EQ(qobject_cast<QMenu*>(dialogo->parent())->title(), QStringLiteral("Por Data"));
+    EXPECT_EQ(dialogo->iconText(), QStringLiteral("Pedidos de Compra em Aberto"));
+    EXPECT_EQ(qobject_cast<QMenu*>(dialogo->parent())->menuAction()->iconText(), QStringLiteral("Por Data"));
     EXPECT_TRUE(pedidos->menuAction()->isEnabled());
     EXPECT_FALSE(dialogo->isEnabled());
     QAction* direto = acao(w, "mRelItensEstoqueGeralICodigo");
-    EXPECT_EQ(direto->text(), QStringLiteral("Itens nos Estoques(Ordenado por Código) I"));
+    EXPECT_EQ(direto->iconText(), QStringLiteral("Itens nos Estoques(Ordenado por Código) I"));
     EXPECT_FALSE(direto->isEnabled());
 
     chaves << "PedidosDataAI" << "ItensEstoqueGeralI";
@@ -372,6 +374,134 @@ TEST_F(PrincipalTest, UpdateItemRunsTheCheckOnDemand)
     ASSERT_TRUE(a->isEnabled());
     a->trigger();
     EXPECT_EQ(origens, QStringList{"Utilitarios"});
+}
+
+// The key of an entry's mnemonic (Alt+key on the menu bar, the key alone in an open menu).
+Qt::Key teclaDe(const QAction* a)
+{
+    const QKeySequence m = QKeySequence::mnemonic(a->text());
+    return m.isEmpty() ? Qt::Key_unknown : m[0].key();
+}
+
+// A keyboard-only user reaches every entry of the menu, reports included: each has a mnemonic,
+// Alt with the first key, then the keys of the submenus, runs it. Mnemonics are unique at each
+// level, except in report lists whose captions have fewer keys than entries: there an entry
+// shares a key, and pressing it again moves on to the next entry with it, Enter running it.
+TEST_F(PrincipalTest, EveryMenuItemIsReachableByItsMnemonics)
+{
+    QStringList gerados;
+    rotinasSistema().RelatorioExiste = [](const QString&) { return true; };
+    rotinasSistema().GeraRelatorio = [&](const QString& chave, const QString&) { gerados << chave; };
+    rotinasSistema().ChecaAtualizacoes = [](const QString&) {};
+    TfPrincipal w;
+    QSet<QString> telas;
+    for (const QAction* a : w.findChildren<QAction*>())
+        if (const QString tela = a->property("tela").toString(); !tela.isEmpty())
+            telas << tela;
+    for (const QString& tela : telas)
+        registra(tela);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // Every entry, with the entries above it, level by level.
+    QList<QList<QAction*>> folhas;
+    QStringList compartilhadas;
+    const std::function<void(QWidget*, const QList<QAction*>&)> percorre = [&](QWidget* menu,
+                                                                              const QList<QAction*>& acima) {
+        QSet<int> teclas;
+        for (QAction* a : itensDe(menu)) {
+            SCOPED_TRACE(a->iconText().toStdString());
+            const Qt::Key tecla = teclaDe(a);
+            EXPECT_NE(tecla, Qt::Key_unknown);
+            if (teclas.contains(tecla)) {
+                // Shared only when every key of its caption is taken by the entries above it.
+                for (const QChar c : a->iconText().toUpper())
+                    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+                        EXPECT_TRUE(teclas.contains(c.unicode())) << "repeated at its level: " << a->text().toStdString();
+                compartilhadas << a->objectName();
+            }
+            teclas << tecla;
+            const QList<QAction*> caminho = acima + QList<QAction*>{a};
+            if (a->menu())
+                percorre(a->menu(), caminho);
+            else
+                folhas << caminho;
+        }
+    };
+    percorre(w.menuBar(), {});
+    ASSERT_GT(folhas.size(), 100);  // the reports are there
+
+    for (const QList<QAction*>& caminho : folhas) {
+        QAction* folha = caminho.last();
+        SCOPED_TRACE(folha->objectName().toStdString());
+        ASSERT_TRUE(folha->isEnabled());
+        int disparos = 0;
+        const auto ligacao = QObject::connect(folha, &QAction::triggered, [&] { ++disparos; });
+        QTest::keyClick(w.windowHandle(), teclaDe(caminho.first()), Qt::AltModifier);
+        QCoreApplication::processEvents();
+        for (qsizetype i = 1; i < caminho.size(); ++i) {
+            auto* aberto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(aberto, nullptr) << "no menu open for " << caminho[i]->text().toStdString();
+            QTest::keyClick(aberto, teclaDe(caminho[i]));
+            // A shared key only moves the highlight: pressed again until it is on the entry, then
+            // Enter.
+            for (int vez = 0; vez < 40 && QApplication::activePopupWidget() == aberto && aberto->activeAction() != caminho[i];
+                 ++vez)
+                QTest::keyClick(aberto, teclaDe(caminho[i]));
+            if (QApplication::activePopupWidget() == aberto && aberto->activeAction() == caminho[i])
+                QTest::keyClick(aberto, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(disparos, 1);
+        QObject::disconnect(ligacao);
+        while (QWidget* aberto = QApplication::activePopupWidget())
+            aberto->close();
+        // The offscreen platform leaves the last menu as the active window; a desktop gives the
+        // keyboard back to the main window.
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+    }
+    EXPECT_FALSE(abertas.isEmpty());
+    EXPECT_FALSE(gerados.isEmpty());
+    // Only the long report lists share keys; every other level has one key per entry.
+    for (const QString& nome : compartilhadas)
+        EXPECT_TRUE(nome.startsWith(QStringLiteral("mRel"))) << nome.toStdString();
+}
+
+// F10 takes the keyboard to the menu bar: the first menu the user may see opens, and its
+// mnemonics go on from there.
+TEST_F(PrincipalTest, F10OpensTheFirstVisibleMenu)
+{
+    registra("TfManutFornecedores");
+    registra("TfEntradaEstoque");
+    TfPrincipal w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    QTest::keyClick(w.windowHandle(), Qt::Key_F10);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("mCadastros"));
+    QTest::keyClick(menu, teclaDe(acao(w, "mFornecedores")));
+    EXPECT_EQ(abertas, QStringList{"TfManutFornecedores|Manutencao"});
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // A profile without the registers: the movements come first.
+    acao(w, "mCadastros")->setVisible(false);
+    abertas.clear();
+    QTest::keyClick(w.windowHandle(), Qt::Key_F10);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("mMovimentacaoEstoque"));
+    QTest::keyClick(menu, teclaDe(acao(w, "mEntradaEstoque")));
+    EXPECT_EQ(abertas, QStringList{"TfEntradaEstoque|"});
+
+    // The menu bar's own entry, "Saída", runs from its mnemonic too.
+    QTest::keyClick(w.windowHandle(), teclaDe(acao(w, "mSaida")), Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(encerramentos, 1);
 }
 
 TEST_F(PrincipalTest, ToolbarHasItsSevenButtonsInOrder)
@@ -489,6 +619,25 @@ TEST_F(PrincipalTest, SupportAndSuggestionPagesAreTheInstallationsWithTheProgram
                 esperados << QUrl(e);
         EXPECT_EQ(navegador.abertos, esperados);
     }
+    QDesktopServices::unsetUrlHandler("https");
+}
+
+// A browser that cannot be started: the user is told, with the address to open himself.
+TEST_F(PrincipalTest, SupportPageThatNoBrowserOpensIsSaid)
+{
+    {
+        QFile f(programFile("Config.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[PASTA]\nPATH=/dados\n[SUPORTE]\nPAGINA_SUPORTE=https://suporte.exemplo.com/chamado\n");
+    }
+    // A handler without the slot it names: opening the page fails, as with no browser at all.
+    Navegador navegador;
+    QDesktopServices::setUrlHandler("https", &navegador, "naoExiste");
+    TfPrincipal w;
+    QTest::mouseClick(w.findChild<QToolButton*>("ToolButton9"), Qt::LeftButton);
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Não foi possível abrir o navegador de internet. Acesse o endereço "
+                          "https://suporte.exemplo.com/chamado?versao=" + kVersao + " no seu navegador."});
     QDesktopServices::unsetUrlHandler("https");
 }
 

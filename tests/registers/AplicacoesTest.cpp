@@ -123,8 +123,9 @@ TEST_F(AplicacoesTest, DeletionCountsMovementsAndRequisitionItems)
                    {{QStringLiteral("id_aplicacao"), id}});
         TfManutAplicacoes* f = abreLista();
         mensagens.clear();
+        mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
         f->btnExcluir->click();
-        EXPECT_EQ(mensagens.texts(),
+        EXPECT_EQ(mensagens.firstLines(),
                   (QStringList{QString::fromUtf8("Confirma a exclusão dessa aplicação ?"),
                                QString::fromUtf8("A aplicação não pode ser excluída pois está vinculado a ") + c.texto
                                    + QString::fromUtf8(". Excluindo ou alterando o(s) vínculo(s) a aplicação poderá ser "
@@ -137,6 +138,7 @@ TEST_F(AplicacoesTest, DeletionCountsMovementsAndRequisitionItems)
     insereAplicacao(QStringLiteral("OBRAS"));
     TfManutAplicacoes* f = abreLista();
     mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
     EXPECT_EQ(mensagens.last().text, QString::fromUtf8("Aplicação excluída com sucesso."));
     EXPECT_TRUE(aplicacoesNoBanco().isEmpty());

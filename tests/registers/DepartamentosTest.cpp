@@ -197,8 +197,9 @@ TEST_F(DepartamentosTest, DeletionNamesEveryKindOfLinkWithItsCount)
                        QStringLiteral("T_") + QString::number(t), {{QStringLiteral("id_departamento"), id}});
         TfManutDepartamentos* f = abreLista();
         mensagens.clear();
+        mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
         f->btnExcluir->click();
-        EXPECT_EQ(mensagens.texts(), (QStringList{QStringLiteral("Confirma a exclusão desse departamento"),
+        EXPECT_EQ(mensagens.firstLines(), (QStringList{QStringLiteral("Confirma a exclusão desse departamento"),
                                                   QStringLiteral("O departamento não pode ser excluído pois está vinculado a ")
                                                       + c.texto
                                                       + QStringLiteral(". Excluindo ou alterando o(s) vínculo(s) o "
@@ -213,6 +214,7 @@ TEST_F(DepartamentosTest, DeletionNamesEveryKindOfLinkWithItsCount)
     insereDepartamento(QStringLiteral("VENDAS"), local);
     TfManutDepartamentos* f = abreLista();
     mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
     EXPECT_EQ(mensagens.last().text, QStringLiteral("Departamento excluído com sucesso."));
     EXPECT_TRUE(departamentosNoBanco().isEmpty());

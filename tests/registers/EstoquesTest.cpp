@@ -119,8 +119,9 @@ TEST_F(EstoquesTest, TheOnlyStockIsNeverDeleted)
 {
     insereEstoque(QStringLiteral("PRINCIPAL"));
     TfManutEstoques* f = abreLista();
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(), (QStringList{"Confirma a exclusão desse estoque",
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{"Confirma a exclusão desse estoque",
                                               "O estoque não pode ser excluído, é necessário ter pelo menos um estoque "
                                               "cadastrado no sistema."}));
     EXPECT_EQ(estoquesNoBanco(), QStringList{"PRINCIPAL"});
@@ -157,6 +158,7 @@ TEST_F(EstoquesTest, DeletionIsRefusedByLinksAndOtherwiseTakesTheStocksRowsAlong
         TfManutEstoques* f = abreLista();
         ASSERT_TRUE(dmEstoques()->cdsEstoques.locate(QStringLiteral("NOME"), QStringLiteral("FILIAL")));
         mensagens.clear();
+        mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
         f->btnExcluir->click();
         EXPECT_EQ(mensagens.last().text, QStringLiteral("O estoque não pode ser excluído pois está vinculado a ") + c.texto
                                               + QStringLiteral(". Excluindo ou alterando o(s) vínculo(s) o estoque "
@@ -181,6 +183,7 @@ TEST_F(EstoquesTest, DeletionIsRefusedByLinksAndOtherwiseTakesTheStocksRowsAlong
     TfManutEstoques* f = abreLista();
     ASSERT_TRUE(dmEstoques()->cdsEstoques.locate(QStringLiteral("NOME"), QStringLiteral("FILIAL")));
     mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
     EXPECT_EQ(mensagens.last().text, QStringLiteral("Estoque excluído com sucesso."));
     EXPECT_EQ(estoquesNoBanco(), QStringList{"PRINCIPAL"});

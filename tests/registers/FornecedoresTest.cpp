@@ -316,8 +316,9 @@ TEST_F(FornecedoresTest, DeletionIsRefusedWhileOrdersOrMovementsNameTheSupplier)
                    QStringLiteral("ID_MOVIMENTACAO_ESTOQUE"), {{QStringLiteral("id_fornecedor"), id}});
         TfManutFornecedores* f = abreLista();
         mensagens.clear();
+        mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
         f->btnExcluir->click();
-        EXPECT_EQ(mensagens.texts(),
+        EXPECT_EQ(mensagens.firstLines(),
                   (QStringList{QStringLiteral("Confirma a exclusão deste fornecedor ?"),
                                QStringLiteral("O fornecedor não pode ser excluído pois está vinculado a ") + c.vinculos
                                    + QStringLiteral(". Excluindo ou alterando o(s) vínculo(s) o fornecedor poderá ser "
@@ -329,7 +330,8 @@ TEST_F(FornecedoresTest, DeletionIsRefusedWhileOrdersOrMovementsNameTheSupplier)
         db.connection().execute(QStringLiteral("DELETE FROM fornecedores"));
     }
 
-    // Unlinked; "Não" keeps it, "Sim" deletes it.
+    // Unlinked; "Não" keeps it, and so does Enter (the question's default), "Sim" deletes it. The
+    // question names the supplier.
     insereFornecedor(3, QStringLiteral("ACME"));
     insereFornecedor(4, QStringLiteral("BETA"));
     TfManutFornecedores* f = abreLista();
@@ -338,8 +340,13 @@ TEST_F(FornecedoresTest, DeletionIsRefusedWhileOrdersOrMovementsNameTheSupplier)
     f->btnExcluir->click();
     EXPECT_EQ(fornecedoresNoBanco(), (QStringList{"3:ACME", "4:BETA"}));
     mensagens.clear();
+    f->btnExcluir->click();  // no answer given: the default button
+    EXPECT_EQ(mensagens.texts(), QStringList{"Confirma a exclusão deste fornecedor ?\nCódigo: 3, Razão Social: ACME"});
+    EXPECT_EQ(fornecedoresNoBanco(), (QStringList{"3:ACME", "4:BETA"}));
+    mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(), (QStringList{"Confirma a exclusão deste fornecedor ?", "Fornecedor excluído com sucesso."}));
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{"Confirma a exclusão deste fornecedor ?", "Fornecedor excluído com sucesso."}));
     EXPECT_EQ(fornecedoresNoBanco(), QStringList{"4:BETA"});
     EXPECT_EQ(grade(f->dbgFornecedores), QStringList{"4"});
     EXPECT_EQ(logs(), QStringList{"FORNECEDOR EXCLUÍDO, CÓDIGO:3, RAZÃO SOCIAL/NOME:ACME"});
@@ -352,6 +359,7 @@ TEST_F(FornecedoresTest, SupplierDeletedElsewhereCannotBeDeletedOrChangedAgain)
     // Another workstation deletes it after this list was loaded.
     db.connection().execute(QStringLiteral("DELETE FROM fornecedores"));
 
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
     EXPECT_EQ(mensagens.last().text, QStringLiteral("Não foi possível excluir o fornecedor, tente novamente caso o "
                                                     "problema persista entre em contato com o suporte técnico."));

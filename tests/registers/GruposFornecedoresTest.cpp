@@ -436,6 +436,7 @@ TEST_F(GruposFornecedoresTest, DatabaseFailureShowsThePrefixAndLeavesNothingHalf
     // A deletion whose log line fails shows the failure's own text and keeps the group.
     mensagens.clear();
     posiciona(QStringLiteral("LIXO RECUSADO"));
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
     ASSERT_EQ(mensagens.count(), 2);
     EXPECT_EQ(mensagens.messages()[0].kind, MessageKind::Confirmacao);
@@ -591,7 +592,7 @@ TEST_F(GruposFornecedoresTest, DeletionAsksChecksTheSuppliersAndRemovesTheRow)
         QStringList esperadas{kConfirma};
         if (!c.mensagem.isEmpty())
             esperadas << c.mensagem;
-        EXPECT_EQ(mensagens.texts(), esperadas);
+        EXPECT_EQ(mensagens.firstLines(), esperadas);
         EXPECT_EQ(mensagens.messages()[0].kind, MessageKind::Confirmacao);
         if (c.excluido) {
             EXPECT_EQ(gruposNoBanco(), QStringList{"FERRAGENS"});
@@ -639,7 +640,7 @@ TEST_F(GruposFornecedoresTest, EachButtonAsksItsOwnPermission)
         AoAbrir<TfDadosGruposFornecedores> dados([](TfDadosGruposFornecedores* d) { d->btnFechar->click(); });
         f->findChild<TBitBtnQ*>(QString::fromLatin1(c.botao))->click();
 
-        const bool abriuOuPerguntou = dados.abriu() || mensagens.texts(MessageKind::Confirmacao) == QStringList{kConfirma};
+        const bool abriuOuPerguntou = dados.abriu() || mensagens.firstLines() == QStringList{kConfirma};
         EXPECT_EQ(abriuOuPerguntou, c.permitido);
         if (!c.permitido) {
             EXPECT_EQ(mensagens.count(), 1);  // the refusal, and nothing else

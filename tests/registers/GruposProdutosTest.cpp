@@ -107,12 +107,13 @@ TEST_F(GruposProdutosTest, ProductsAndSubgroupsKeepTheGroup)
                    {{QStringLiteral("id_grupo_produtos"), id}});
         TfManutGruposProdutos* f = abreLista();
         mensagens.clear();
+        mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
         f->btnExcluir->click();
         const QString esperada = c.texto.isEmpty()
             ? QStringLiteral("Grupo de produtos excluído com sucesso.")
             : QStringLiteral("O grupo de produtos não pode ser excluído pois está vinculado a ") + c.texto
                 + QStringLiteral(". Excluindo ou alterando o(s) vínculo(s) o grupo de produtos poderá ser excluído.");
-        EXPECT_EQ(mensagens.texts(), (QStringList{QStringLiteral("Confirma a exclusão desse grupo de produtos ?"), esperada}));
+        EXPECT_EQ(mensagens.firstLines(), (QStringList{QStringLiteral("Confirma a exclusão desse grupo de produtos ?"), esperada}));
         EXPECT_EQ(gruposNoBanco().size(), c.texto.isEmpty() ? 0 : 1);
         f->hide();
         db.connection().execute(QStringLiteral("DELETE FROM produtos"));

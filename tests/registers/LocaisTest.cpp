@@ -141,6 +141,7 @@ TEST_F(LocaisTest, DeletionIsRefusedWhileDepartmentsPointAtThePlace)
             insereDepartamento(id);
         TfManutLocais* f = abreLista();
         mensagens.clear();
+        mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
         f->btnExcluir->click();
         QStringList esperadas{QStringLiteral("Confirma a exclusão desse local")};
         if (c.vinculos.isEmpty())
@@ -148,7 +149,7 @@ TEST_F(LocaisTest, DeletionIsRefusedWhileDepartmentsPointAtThePlace)
         else
             esperadas << QStringLiteral("O local não pode ser excluído pois está vinculado a ") + c.vinculos
                     + QStringLiteral(". Excluindo ou alterando o(s) vínculo(s) o local poderá ser excluído.");
-        EXPECT_EQ(mensagens.texts(), esperadas);
+        EXPECT_EQ(mensagens.firstLines(), esperadas);
         EXPECT_EQ(locaisNoBanco(), c.vinculos.isEmpty() ? QStringList{} : QStringList{"CENTRO"});
         EXPECT_EQ(grade(f->dbgLocais), locaisNoBanco());
         f->hide();
@@ -179,8 +180,9 @@ TEST_F(LocaisTest, RowChangedByAnotherWorkstationIsNeitherChangedNorDeleted)
     EXPECT_EQ(grade(f->dbgLocais), QStringList{"CENTRO"});  // the list is as it was loaded
 
     mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(), (QStringList{"Confirma a exclusão desse local", "Erro ao excluir o local."}));
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{"Confirma a exclusão desse local", "Erro ao excluir o local."}));
     EXPECT_EQ(locaisNoBanco(), QStringList{"CENTRO VELHO"});
     EXPECT_EQ(grade(f->dbgLocais), QStringList{"CENTRO"});
     EXPECT_TRUE(logs().isEmpty());
@@ -188,6 +190,7 @@ TEST_F(LocaisTest, RowChangedByAnotherWorkstationIsNeitherChangedNorDeleted)
     // Once reloaded, the list writes again.
     f->btnMostrarTodos->click();
     mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
     EXPECT_EQ(mensagens.last().text, QStringLiteral("Local excluído com sucesso."));
     EXPECT_TRUE(locaisNoBanco().isEmpty());

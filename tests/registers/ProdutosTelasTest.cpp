@@ -404,15 +404,17 @@ TEST_F(ProdutosTelasTest, DeletionIsRefusedWhileARequisitionItemNamesTheProduct)
            QStringLiteral("ID_PRODUTO_REQUISICAO"), {{QStringLiteral("id_produto"), id}});
 
     TfManutProdutos* f = abreLista();
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(),
+    EXPECT_EQ(mensagens.firstLines(),
               (QStringList{"Confirma a exclusão deste produto ?",
                            "O produto não pode ser excluído pois está vinculado a 1 item de requisição. Excluindo ou "
                            "alterando o(s) vínculo(s) o produto poderá ser excluído."}));
     db.connection().execute(QStringLiteral("DELETE FROM produtos_requisicoes"));
     mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(), (QStringList{"Confirma a exclusão deste produto ?", "Produto excluído com sucesso."}));
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{"Confirma a exclusão deste produto ?", "Produto excluído com sucesso."}));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM estoques_produtos")).toInt(), 0);
     EXPECT_EQ(logs(), QStringList{QString::fromUtf8("PRODUTO EXCLUÍDO, CÓDIGO:1, DESCRIÇÃO:BROCA")});
     EXPECT_EQ(f->dbgProdutos->model()->rowCount(), 0);

@@ -199,7 +199,7 @@ TEST_F(RequisitantesTest, LookupsByCodeAnswerAsTheirCallersNeed)
         SCOPED_TRACE(c.codigo);
         mensagens.clear();
         EXPECT_EQ(dm->GetIdByCodigo(c.codigo, c.aceitaInativo), c.id);
-        EXPECT_EQ(mensagens.texts(), c.mensagens);
+        EXPECT_EQ(mensagens.firstLines(), c.mensagens);
     }
 
     struct CasoNome {
@@ -218,7 +218,7 @@ TEST_F(RequisitantesTest, LookupsByCodeAnswerAsTheirCallersNeed)
         SCOPED_TRACE(c.codigo);
         mensagens.clear();
         EXPECT_EQ(dm->RetornaNomeRequisitanteByCodigo(c.codigo, c.recusaInativo), c.nome);
-        EXPECT_EQ(mensagens.texts(), c.mensagens);
+        EXPECT_EQ(mensagens.firstLines(), c.mensagens);
     }
 }
 
@@ -458,8 +458,9 @@ TEST_F(RequisitantesTest, DeletionIsRefusedWhileLinkedAndOtherwiseTakesTheAllowe
 
     TfManutRequisitantes* f = abreLista();
     ASSERT_TRUE(lista().locate(QStringLiteral("CODIGO"), 1));
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(),
+    EXPECT_EQ(mensagens.firstLines(),
               (QStringList{kConfirma, "O requisitante não pode ser excluído pois está vinculado a 2 movimentações de "
                                       "estoques, 1 requisição. Excluindo ou alterando o(s) vínculo(s) o requisitante "
                                       "poderá ser excluído."}));
@@ -467,8 +468,9 @@ TEST_F(RequisitantesTest, DeletionIsRefusedWhileLinkedAndOtherwiseTakesTheAllowe
 
     mensagens.clear();
     ASSERT_TRUE(lista().locate(QStringLiteral("CODIGO"), 2));
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(), (QStringList{kConfirma, "Requisitante excluído com sucesso."}));
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{kConfirma, "Requisitante excluído com sucesso."}));
     EXPECT_EQ(requisitantesNoBanco(), QStringList{"1 ANA COMPRAS A"});
     EXPECT_TRUE(permitidos(beto).isEmpty());
     EXPECT_EQ(permitidos(ana), QStringList{"GERAL"});
@@ -508,7 +510,7 @@ TEST_F(RequisitantesTest, EachButtonAsksItsOwnPermission)
             mensagens.answer(QMessageBox::No);  // an allowed deletion stops at its question
         AoAbrir<TfDadosRequisitantes> dados([](TfDadosRequisitantes* d) { d->btnFechar->click(); });
         f->findChild<TBitBtnQ*>(QString::fromLatin1(c.botao))->click();
-        const bool abriuOuPerguntou = dados.abriu() || mensagens.texts(MessageKind::Confirmacao) == QStringList{kConfirma};
+        const bool abriuOuPerguntou = dados.abriu() || mensagens.firstLines() == QStringList{kConfirma};
         EXPECT_EQ(abriuOuPerguntou, c.permitido);
         if (!c.permitido)
             EXPECT_EQ(mensagens.texts(), QStringList{negada});

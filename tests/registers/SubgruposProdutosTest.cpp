@@ -183,13 +183,14 @@ TEST_F(SubgruposProdutosTest, DeletionIsRefusedWhileProductsAreInTheSubgroup)
             insereProduto(QStringLiteral("FLANELA"), limpeza, id);
         TfManutSubgruposProdutos* f = abreLista();
         mensagens.clear();
+        mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
         f->btnExcluir->click();
         const QString esperada = produtos == 0
             ? QStringLiteral("Subgrupo de produtos excluído com sucesso.")
             : QStringLiteral("O subgrupo de produtos não pode ser excluído pois está vinculado a ")
                 + (produtos == 1 ? QStringLiteral("1 produto") : QStringLiteral("2 produtos"))
                 + QStringLiteral(". Excluindo ou alterando o(s) vínculo(s) o subgrupo de produtos poderá ser excluído.");
-        EXPECT_EQ(mensagens.texts(), (QStringList{"Confirma a exclusão desse subgrupo de produtos", esperada}));
+        EXPECT_EQ(mensagens.firstLines(), (QStringList{"Confirma a exclusão desse subgrupo de produtos", esperada}));
         EXPECT_EQ(subgruposNoBanco().size(), produtos == 0 ? 0 : 1);
         f->hide();
         db.connection().execute(QStringLiteral("DELETE FROM produtos"));

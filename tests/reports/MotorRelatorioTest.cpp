@@ -8,12 +8,18 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 using namespace qm::relatorios;
@@ -388,6 +394,66 @@ TEST_F(MotorRelatorioTest, PreviewNavigatesFindsAndExports)
     EXPECT_EQ(mensagens.count(), antes);
     preview.btnImprimir->click();
     EXPECT_EQ(apresentacao.impressoes, 1);
+}
+
+// Opened on "Largura da Página", the page fills the width the window gives it from the start, and
+// follows the window when it is resized.
+TEST_F(MotorRelatorioTest, PreviewOpensAtTheWidthOfTheWindow)
+{
+    produtos(2);
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    TfPreviewRelatorio preview(doc);
+    preview.resize(1000, 700);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview.cbZoom->currentText(), QStringLiteral("Largura da Página"));
+    const auto* rolagem = preview.findChild<QScrollArea*>(QStringLiteral("sbPaginas"));
+    ASSERT_NE(rolagem, nullptr);
+    const auto cabe = [&] {
+        const int largura = preview.imgPagina->pixmap().width();
+        const int espaco = rolagem->viewport()->width();
+        return largura <= espaco && largura >= espaco - 40;
+    };
+    EXPECT_TRUE(cabe()) << preview.imgPagina->pixmap().width() << " in " << rolagem->viewport()->width();
+    EXPECT_GT(preview.imgPagina->pixmap().width(), 800);
+
+    preview.resize(700, 700);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cabe()) << preview.imgPagina->pixmap().width() << " in " << rolagem->viewport()->width();
+}
+
+// An export proposes the user's documents, then the folder of the last export, and says where the
+// file went.
+TEST_F(MotorRelatorioTest, ExportProposesTheDocumentsThenTheLastFolderAndSaysWhereItWrote)
+{
+    produtos(2);
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    TfPreviewRelatorio preview(doc);
+    QTemporaryDir dir;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString pastaInicial = QDir(documentos).exists() ? documentos : QDir::homePath();
+
+    apresentacao.arquivos.enqueue(dir.filePath(QStringLiteral("relatorio.pdf")));
+    preview.btnExportarPdf->click();
+    ASSERT_EQ(apresentacao.sugestoes.size(), 1);
+    EXPECT_EQ(QFileInfo(apresentacao.sugestoes[0]).absolutePath(), QDir(pastaInicial).absolutePath());
+    EXPECT_TRUE(apresentacao.sugestoes[0].endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(mensagens.last().text, QStringLiteral("Relatório exportado para o arquivo ") +
+                                         QDir::toNativeSeparators(dir.filePath(QStringLiteral("relatorio.pdf"))) +
+                                         QStringLiteral("."));
+
+    // The next one, a spreadsheet this time, is proposed where the last one went.
+    apresentacao.arquivos.enqueue(dir.filePath(QStringLiteral("planilha.csv")));
+    preview.btnExportarCsv->click();
+    ASSERT_EQ(apresentacao.sugestoes.size(), 2);
+    EXPECT_EQ(QFileInfo(apresentacao.sugestoes[1]).absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("planilha.csv"))));
+    EXPECT_EQ(mensagens.last().text, QStringLiteral("Relatório exportado para o arquivo ") +
+                                         QDir::toNativeSeparators(dir.filePath(QStringLiteral("planilha.csv"))) +
+                                         QStringLiteral("."));
 }
 
 TEST_F(MotorRelatorioTest, ExportToAnUnwritablePlaceSaysSo)

@@ -32,9 +32,10 @@ public:
         filtros << filtro;
         return arquivos.isEmpty() ? QString() : arquivos.dequeue();
     }
-    QString arquivoParaSalvar(QWidget*, const QString&, const QString& filtro, const QString&) override
+    QString arquivoParaSalvar(QWidget*, const QString&, const QString& filtro, const QString& sugestao) override
     {
         filtros << filtro;
+        sugestoes << sugestao;
         return arquivos.isEmpty() ? QString() : arquivos.dequeue();
     }
     bool imprime(QWidget*, const relatorios::DocumentoRelatorio&) override
@@ -50,6 +51,7 @@ public:
     std::vector<std::shared_ptr<relatorios::DocumentoRelatorio>> mostrados;
     QQueue<QString> arquivos;  // answers of the file choosers, in order
     QStringList filtros;
+    QStringList sugestoes;  // what the save choosers proposed
     int impressoes = 0;
     int cancelarApos = -1;  // the progress answers "cancel" once this many rows were read
 

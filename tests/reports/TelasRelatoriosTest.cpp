@@ -599,12 +599,12 @@ TEST_F(TelasRelatoriosTest, MenuListsTheWholeCatalogueEnabledOnlyForRegisteredRe
         SCOPED_TRACE(e.nome);
         auto* a = w.findChild<QAction*>(QString::fromUtf8(e.nome));
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text(), QString::fromUtf8(e.titulo));
+        EXPECT_EQ(a->iconText(), QString::fromUtf8(e.titulo));  // the caption, without its "&"
         auto* menu = qobject_cast<QMenu*>(a->parent());
         ASSERT_NE(menu, nullptr);
         auto* grupo = w.findChild<QMenu*>(QString::fromUtf8(e.grupo));
         if (e.submenu) {
-            EXPECT_EQ(menu->title(), QString::fromUtf8(e.submenu));
+            EXPECT_EQ(menu->menuAction()->iconText(), QString::fromUtf8(e.submenu));
             EXPECT_EQ(menu->parent(), grupo);
         } else {
             EXPECT_EQ(menu, grupo);
@@ -615,7 +615,7 @@ TEST_F(TelasRelatoriosTest, MenuListsTheWholeCatalogueEnabledOnlyForRegisteredRe
     // The order of a submenu is the catalogue's.
     QStringList porData;
     for (QAction* a : qobject_cast<QMenu*>(w.findChild<QAction*>(QStringLiteral("mRelPedidosDataI"))->parent())->actions())
-        porData << a->text();
+        porData << a->iconText();
     EXPECT_EQ(porData, (QStringList{"Pedidos de Compra", "Pedidos de Compra em Aberto", "Pedidos de Compra Aprovados",
                                     "Pedidos de Compra Recebidos", "Pedidos de Compra Reprovados",
                                     "Pedidos de Compra Cancelados"}));

@@ -587,12 +587,15 @@ TEST_F(TelasRequisicoesTest, DeleteFromTheListUndoesTheReservation)
     TfManutRequisicoes* l = lista(r);
     mensagens.answer(QMessageBox::No);
     clica(l->btnExcluir);
-    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Confirma a exclusão desta requisição ?")});
+    EXPECT_EQ(mensagens.firstLines(), QStringList{QStringLiteral("Confirma a exclusão desta requisição ?")});
+    // The question names the requisition, from its code on.
+    EXPECT_TRUE(mensagens.texts().value(0).section(u'\n', 1).startsWith(QStringLiteral("Código: ")))
+        << mensagens.texts().value(0).toStdString();
     EXPECT_EQ(saldo(kSimples), QStringLiteral("96"));
     mensagens.clear();
     mensagens.answer(QMessageBox::Yes);
     clica(l->btnExcluir);
-    EXPECT_EQ(mensagens.texts(), (QStringList{QStringLiteral("Confirma a exclusão desta requisição ?"),
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{QStringLiteral("Confirma a exclusão desta requisição ?"),
                                               QStringLiteral("Requisição excluída com sucesso.")}));
     EXPECT_EQ(saldo(kSimples), QStringLiteral("100"));
     EXPECT_EQ(conta("SELECT COUNT(*) FROM requisicoes"), 0);

@@ -430,7 +430,7 @@ TEST_F(TelasPerfisTest, DeletionTakesTheProfileAndItsRowsEvenWhileUsersHoldIt)
         QStringList esperadas{kConfirma};
         if (excluiu)
             esperadas << kExcluido;
-        EXPECT_EQ(mensagens.texts(), esperadas);
+        EXPECT_EQ(mensagens.firstLines(), esperadas);
         EXPECT_EQ(mensagens.messages()[0].kind, MessageKind::Confirmacao);
         if (excluiu) {
             EXPECT_EQ(perfisNoBanco(), (QStringList{"ADMINISTRADORES", "ALMOXARIFES"}));
@@ -508,7 +508,7 @@ TEST_F(TelasPerfisTest, EachButtonAsksItsOwnPermission)
         AoAbrir<TfDadosPerfis> dados([](TfDadosPerfis* d) { d->btnFechar->click(); });
         f->findChild<TBitBtnQ*>(QString::fromLatin1(c.botao))->click();
 
-        const bool abriuOuPerguntou = dados.abriu() || mensagens.texts(MessageKind::Confirmacao) == QStringList{kConfirma};
+        const bool abriuOuPerguntou = dados.abriu() || mensagens.firstLines() == QStringList{kConfirma};
         EXPECT_EQ(abriuOuPerguntou, c.permitido);
         if (!c.permitido)
             EXPECT_EQ(mensagens.texts(), QStringList{kSemPermissao});

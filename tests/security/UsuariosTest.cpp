@@ -318,7 +318,7 @@ TEST_F(UsuariosTest, LeavingTheLoginFieldChecksItAtOnce)
         TfDadosUsuarios* d = abreEdicao(QString::fromUtf8(c.modo), QString::fromUtf8(c.linha));
         mensagens.clear();
         digitaESai(d->edLogin, QString::fromUtf8(c.digitado));
-        EXPECT_EQ(mensagens.texts(), c.mensagens);
+        EXPECT_EQ(mensagens.firstLines(), c.mensagens);
         EXPECT_EQ(d->edLogin->text(), QString::fromUtf8(c.fica));
     }
 }
@@ -346,7 +346,7 @@ TEST_F(UsuariosTest, RequesterUserIsLinkedToItsRequester)
         mensagens.clear();
         digitaESai(d->edCodigoRequisitante, QString::fromUtf8(c.codigo));
         EXPECT_EQ(d->edNomeRequisitante->text(), QString::fromUtf8(c.nome));
-        EXPECT_EQ(mensagens.texts(), c.mensagens);
+        EXPECT_EQ(mensagens.firstLines(), c.mensagens);
         d->edCodigoRequisitante->clear();
     }
     digita(d->edCodigoRequisitante, QStringLiteral("7"));
@@ -538,8 +538,9 @@ TEST_F(UsuariosTest, AnotherActiveAdministratorKeepsLoginOn)
     (void)outro;
     TfManutUsuarios* f = abreLista();
     ASSERT_TRUE(lista().locate(QStringLiteral("LOGIN"), QStringLiteral("ADMIN2")));
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(), (QStringList{kConfirma, kExcluido}));
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{kConfirma, kExcluido}));
     EXPECT_EQ(loginConfigurado(), QStringLiteral("S"));
 }
 
@@ -557,8 +558,9 @@ TEST_F(UsuariosTest, DeletingTheLastAdministratorSwitchesLoginOffAndTakesItsLogs
 
     TfManutUsuarios* f = abreLista();
     ASSERT_TRUE(lista().locate(QStringLiteral("LOGIN"), QStringLiteral("ADMIN")));
+    mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"
     f->btnExcluir->click();
-    EXPECT_EQ(mensagens.texts(), (QStringList{kConfirma, kDesabilitado, kExcluido}));
+    EXPECT_EQ(mensagens.firstLines(), (QStringList{kConfirma, kDesabilitado, kExcluido}));
     EXPECT_EQ(loginConfigurado(), QStringLiteral("N"));
     EXPECT_EQ(ambiente().AMB_Login, QStringLiteral("N"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE id_usuario = :id"), {{QStringLiteral("id"), admin}})
@@ -599,7 +601,7 @@ TEST_F(UsuariosTest, DeletionRefusalsChangeNothing)
             f->btnFiltrar->click();
         }
         f->btnExcluir->click();
-        EXPECT_EQ(mensagens.texts(), c.mensagens);
+        EXPECT_EQ(mensagens.firstLines(), c.mensagens);
         EXPECT_EQ(contaUsuarios(), 2);
         while (mensagens.pendingAnswers() > 0)
             mensagens.confirm({});

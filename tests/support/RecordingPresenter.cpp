@@ -32,6 +32,14 @@ QStringList RecordingPresenter::texts() const
     return result;
 }
 
+QStringList RecordingPresenter::firstLines() const
+{
+    QStringList result;
+    for (const Message& m : messages_)
+        result.append(m.text.section(QLatin1Char('\n'), 0, 0));
+    return result;
+}
+
 QStringList RecordingPresenter::texts(MessageKind kind) const
 {
     QStringList result;

@@ -36,6 +36,8 @@ public:
     const QList<Message>& messages() const { return messages_; }
     QStringList texts() const;                 // every text in order
     QStringList texts(MessageKind kind) const; // the texts of one kind of box
+    // Every text by its first line: a deletion's question without the record it names.
+    QStringList firstLines() const;
     bool isEmpty() const { return messages_.isEmpty(); }
     int count() const { return int(messages_.size()); }
     Message last() const;                      // an empty information message when none
