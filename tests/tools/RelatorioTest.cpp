@@ -270,6 +270,8 @@ TEST_F(RelatorioTest, ListShowsEveryKeyWithItsTitleAndOptions)
         << fornecedor.toStdString();
     // The document keys are printed by code, not listed as keys of their own.
     EXPECT_FALSE(chaves.contains(QStringLiteral("Pedido")));
+}
+
 TEST_F(RelatorioTest, WritesAStockTakeByItsNumber)
 {
     {
