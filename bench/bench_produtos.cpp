@@ -1,20 +1,28 @@
-// The product register with 100 000 products (one stock) on a new embedded database: the list
-// screen as the user meets it.
+// The product register on a new embedded database in a private temporary folder (so another
+// copy of the program or of the benchmark never shares it): the list screen and the search dialog
+// as a user meets them, measured in a fresh process that has read nothing yet.
 //
-//   produtos_lista_abre_100k <ms> ms               show the list screen until its first rows are on
-//                                                  the grid (load all, sort by "Cód.Barras") (target < 1000)
-//   produtos_lista_ordena_descricao_100k <ms> ms   a click on the title "Descrição do Produto" (target < 150)
-//   produtos_lista_ordena_codigo_100k <ms> ms      a click on the title "Código"
-//   produtos_lista_filtra_descricao_100k <ms> ms   "Filtrar" by a part of the description (target < 300)
-//   produtos_lista_filtra_linhas <n> rows          rows the filter above found
-//   produtos_lista_mostra_todos_100k <ms> ms       "Mostrar Todos" after the filter
-//   produtos_busca_abre_100k <ms> ms               the search dialog of the stock, shown with its first rows
-//   produtos_consulta_100k <ms> ms                 for reference: the list's statement alone, every row read
-//   produtos_lista_carga_100k <ms> ms              for reference: the list loaded by the data module, no screen
+//   bench_produtos [N]   N products in one stock (default 100 000; the large case is 1 000 000)
 //
-// Each time figure is the median of a few runs; each has a twin "<name>_cpu", the processor time of
-// the process (the embedded engine runs in it) over the same runs, which a busy machine inflates far
-// less than the wall-clock figure.
+// Figures, <n> being N in thousands ("100k", "1000k"):
+//   produtos_preenche_<n> <ms> ms                 filling the tables (for reference)
+//   produtos_lista_abre_<n> <ms> ms               show the list screen until its first rows are on the
+//                                                 grid, first time in the process (target < 1000)
+//   produtos_lista_ordena_descricao_<n> <ms> ms   a click on the title "Descrição do Produto" (target < 1000)
+//   produtos_lista_ordena_codigo_<n> <ms> ms      a click on the title "Código"
+//   produtos_lista_filtra_descricao_<n> <ms> ms   "Filtrar" by a part of the description (target < 1000)
+//   produtos_lista_filtra_linhas <n> rows         rows the filter above shows at first
+//   produtos_lista_mostra_todos_<n> <ms> ms       "Mostrar Todos" after the filter
+//   produtos_lista_rola_<n> <ms> ms               scrolling down ten packets of the list
+//   produtos_busca_abre_<n> <ms> ms               the search dialog of the stock, shown with its first rows,
+//                                                 first time in the process (target < 1000)
+//   produtos_busca_filtra_<n> <ms> ms             the search filtered by a part of the description
+//   produtos_memoria_fechadas_<n> <MB> MB         resident memory once the list and the search were
+//                                                 opened, used and closed (target < 150)
+// Every time figure is followed by <name>_pico <MB> MB, the process's peak resident memory so far,
+// and the sorts and filters by <name>_cpu, the processor time of the process (the embedded
+// engine runs in it), which a busy machine inflates far less than the wall-clock figure. Sorts,
+// filters and scrolling are the median of three rounds.
 
 #include "DBGrid.h"
 #include "DataModuleConexao.h"
@@ -27,6 +35,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -41,8 +52,8 @@
 
 namespace {
 
-constexpr int kProdutos = 100000;
-constexpr int kRodadas = 5;
+int kProdutos = 100000;
+constexpr int kRodadas = 3;
 
 void imprime(const char* nome, double valor, const char* unidade)
 {
@@ -63,6 +74,22 @@ double cpuMs()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
+
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double memoriaMb(const char* campo)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray chave = QByteArray(campo) + ':';
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith(chave))
+            return linha.mid(chave.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// The peak resident memory of the process so far, beside the figure `nome`.
+void imprimePico(const std::string& nome) { imprime((nome + "_pico").c_str(), memoriaMb("VmHWM"), "MB"); }
 
 // Processor milliseconds of the last mede(), per figure name.
 std::vector<double>* cpuDestino = nullptr;
@@ -93,11 +120,11 @@ struct Figura {
         parede.push_back(ms);
         return ms;
     }
-    void imprime(const char* nome) const
+    void imprime(const std::string& nome) const
     {
-        ::imprime(nome, mediana(parede), "ms");
-        const std::string twin = std::string(nome) + "_cpu";
-        ::imprime(twin.c_str(), mediana(cpu), "ms");
+        ::imprime(nome.c_str(), mediana(parede), "ms");
+        imprimePico(nome);
+        ::imprime((nome + "_cpu").c_str(), mediana(cpu), "ms");
     }
 };
 
@@ -158,6 +185,100 @@ void preenche(qm::Connection& conexao, int estoque)
     conexao.commit();
 }
 
+// The indexes of the two tables other than their primary keys, switched off while filling
+// (one sort each when they come back instead of a million insertions into each).
+void indicesAtivos(qm::Connection& conexao, bool ativos)
+{
+    QStringList nomes;
+    {
+        qm::Query q(conexao, QStringLiteral(
+            "SELECT TRIM(rdb$index_name) FROM rdb$indices WHERE rdb$relation_name IN ('PRODUTOS', 'ESTOQUES_PRODUTOS') "
+            "AND rdb$index_name NOT IN (SELECT rdb$index_name FROM rdb$relation_constraints WHERE rdb$index_name IS "
+            "NOT NULL)"));
+        q.open();
+        while (q.next())
+            nomes << q.value(0).toString();
+        q.close();
+    }
+    for (const QString& nome : nomes)
+        conexao.execute(QStringLiteral("ALTER INDEX %1 %2").arg(nome, ativos ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+}
+
+std::string comTamanho(const char* nome) { return std::string(nome) + "_" + std::to_string(kProdutos / 1000) + "k"; }
+
+// The screens, in the fresh process started by main on the database it filled.
+int medeTelas(QApplication& app, const QString& banco)
+{
+    qm::ConnectionParams parametros;
+    parametros.database = banco;
+    qm::Connection& conexao = dmConexao()->SQLCHA;
+    conexao.open(parametros);
+
+    TfManutProdutos* f = fManutProdutos();
+    f->resize(1000, 600);
+    DBGrid* grade = f->dbgProdutos;
+    f->Operacao = QStringLiteral("Manutencao");
+    Figura abertura;
+    abertura(app, [&] { f->show(); });
+    if (grade->model()->rowCount() == 0 || !grade->model()->index(0, 0).data().isValid()) {
+        std::fprintf(stderr, "a lista abriu vazia\n");
+        return 1;
+    }
+    ::imprime(comTamanho("produtos_lista_abre").c_str(), abertura.parede.front(), "ms");
+    imprimePico(comTamanho("produtos_lista_abre"));
+
+    Figura ordenaDescricao, ordenaCodigo, filtros, todos, rolagens;
+    int linhasFiltro = 0;
+    const int descricao = grade->dataSetModel()->columnOf(QStringLiteral("DESCRICAO"));
+    const int codigo = grade->dataSetModel()->columnOf(QStringLiteral("CODIGO"));
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        ordenaDescricao(app, [&] { f->dbgTitleClick(descricao); });
+        ordenaCodigo(app, [&] { f->dbgTitleClick(codigo); });
+        f->gbFiltraPor->rbDescricao->setChecked(true);
+        f->edFiltro->setText(QStringLiteral("LUVA PROTEÇÃO"));
+        filtros(app, [&] { f->btnFiltrar->click(); });
+        linhasFiltro = grade->model()->rowCount();
+        todos(app, [&] { f->btnMostrarTodos->click(); });
+        rolagens(app, [&] {
+            for (int i = 0; i < 10; ++i) {
+                grade->scrollToBottom();
+                app.processEvents();
+            }
+        });
+    }
+    ordenaDescricao.imprime(comTamanho("produtos_lista_ordena_descricao"));
+    ordenaCodigo.imprime(comTamanho("produtos_lista_ordena_codigo"));
+    filtros.imprime(comTamanho("produtos_lista_filtra_descricao"));
+    imprime("produtos_lista_filtra_linhas", linhasFiltro, "rows");
+    todos.imprime(comTamanho("produtos_lista_mostra_todos"));
+    rolagens.imprime(comTamanho("produtos_lista_rola"));
+    f->hide();
+    app.processEvents();
+
+    TfBuscaProdutos* b = fBuscaProdutos();
+    b->resize(1000, 600);
+    b->IdEstoque = 1;
+    Figura busca, buscaFiltro;
+    busca(app, [&] { b->show(); });
+    if (b->dbgProdutos->model()->rowCount() == 0) {
+        std::fprintf(stderr, "a busca não listou nada\n");
+        return 1;
+    }
+    ::imprime(comTamanho("produtos_busca_abre").c_str(), busca.parede.front(), "ms");
+    imprimePico(comTamanho("produtos_busca_abre"));
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        b->edFiltro->setText(QStringLiteral("LUVA PROTEÇÃO"));
+        buscaFiltro(app, [&] { b->btnFiltrar->click(); });
+        b->btnMostrarTodos->click();
+    }
+    buscaFiltro.imprime(comTamanho("produtos_busca_filtra"));
+    b->hide();
+    app.processEvents();
+    imprime(comTamanho("produtos_memoria_fechadas").c_str(), memoriaMb("VmRSS"), "MB");
+    conexao.close();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,7 +286,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList argumentos = app.arguments();
+    const int medida = int(argumentos.indexOf(QStringLiteral("--mede")));
+    for (const QString& a : argumentos.mid(1))
+        if (a.toInt() > 0)
+            kProdutos = a.toInt();
     try {
+        if (medida > 0)
+            return medeTelas(app, argumentos.value(medida + 1));
+
         QTemporaryDir pasta;
         if (!pasta.isValid()) {
             std::fprintf(stderr, "não foi possível criar a pasta temporária\n");
@@ -181,79 +310,23 @@ int main(int argc, char** argv)
         {
             QElapsedTimer t;
             t.start();
+            indicesAtivos(conexao, false);
             preenche(conexao, 1);
-            imprime("produtos_preenche_100k", double(t.nsecsElapsed()) / 1e6, "ms");
+            indicesAtivos(conexao, true);
+            imprime(comTamanho("produtos_preenche").c_str(), double(t.nsecsElapsed()) / 1e6, "ms");
         }
-
-        // What the screens below cost beyond reading the rows.
-        Figura consultas, cargas;
-        for (int rodada = 0; rodada < kRodadas; ++rodada) {
-            consultas(app, [&] {
-                qm::Query q(conexao, QStringLiteral("SELECT id_produto,  codigo, codigo_barras, referencia, descricao, "
-                                                    "unidade, quantidade, ativo_inativo FROM produtos "));
-                q.open();
-                int linhas = 0;
-                while (q.next())
-                    for (int c = 0; c < 8; ++c)
-                        linhas += q.value(c).isValid() ? 0 : 1;
-                q.close();
-            });
-            cargas(app, [&] { dmProdutos()->Filtrar(true); });
-        }
-        dmProdutos()->CdsProdutos.close();
-        consultas.imprime("produtos_consulta_100k");
-        cargas.imprime("produtos_lista_carga_100k");
-
-        TfManutProdutos* f = fManutProdutos();
-        f->resize(1000, 600);
-        DBGrid* grade = f->dbgProdutos;
-        Figura aberturas, ordenaDescricao, ordenaCodigo, filtros, todos;
-        int linhasFiltro = 0;
-        for (int rodada = 0; rodada < kRodadas; ++rodada) {
-            f->Operacao = QStringLiteral("Manutencao");
-            aberturas(app, [&] { f->show(); });
-            if (grade->model()->rowCount() != kProdutos || !grade->model()->index(0, 0).data().isValid()) {
-                std::fprintf(stderr, "linhas na lista: %d\n", grade->model()->rowCount());
-                return 1;
-            }
-            const int descricao = grade->dataSetModel()->columnOf(QStringLiteral("DESCRICAO"));
-            const int codigo = grade->dataSetModel()->columnOf(QStringLiteral("CODIGO"));
-            ordenaDescricao(app, [&] { f->dbgTitleClick(descricao); });
-            ordenaCodigo(app, [&] { f->dbgTitleClick(codigo); });
-
-            f->gbFiltraPor->rbDescricao->setChecked(true);
-            f->edFiltro->setText(QStringLiteral("LUVA PROTEÇÃO"));
-            filtros(app, [&] { f->btnFiltrar->click(); });
-            linhasFiltro = grade->model()->rowCount();
-            todos(app, [&] { f->btnMostrarTodos->click(); });
-            f->hide();
-            app.processEvents();
-        }
-        aberturas.imprime("produtos_lista_abre_100k");
-        ordenaDescricao.imprime("produtos_lista_ordena_descricao_100k");
-        ordenaCodigo.imprime("produtos_lista_ordena_codigo_100k");
-        filtros.imprime("produtos_lista_filtra_descricao_100k");
-        imprime("produtos_lista_filtra_linhas", linhasFiltro, "rows");
-        todos.imprime("produtos_lista_mostra_todos_100k");
-
-        TfBuscaProdutos* b = fBuscaProdutos();
-        b->resize(1000, 600);
-        b->IdEstoque = 1;
-        Figura buscas;
-        for (int rodada = 0; rodada < kRodadas; ++rodada) {
-            buscas(app, [&] { b->show(); });
-            if (b->dbgProdutos->model()->rowCount() == 0) {
-                std::fprintf(stderr, "a busca não listou nada\n");
-                return 1;
-            }
-            b->hide();
-            app.processEvents();
-        }
-        buscas.imprime("produtos_busca_abre_100k");
         conexao.close();
+
+        // A fresh process on the filled database: nothing of it read yet, as a user starting the program.
+        QProcess medidas;
+        medidas.setProcessChannelMode(QProcess::ForwardedChannels);
+        medidas.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--mede"), parametros.database, QString::number(kProdutos)});
+        if (!medidas.waitForFinished(-1) || medidas.exitStatus() != QProcess::NormalExit)
+            return 1;
+        return medidas.exitCode();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

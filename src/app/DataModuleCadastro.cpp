@@ -71,6 +71,14 @@ void TdmCadastro::ReabreLista(qm::ClientDataSet& cds, DBGrid* grid, const QStrin
         ordem = OrdemColuna(cds, coluna);
     }
     cds.close();
+    const bool pacotes = cds.packetRecords() > 0;
+    if (pacotes) {
+        // Closed, the sort only sets the index the first packet is read in.
+        if (ordenada)
+            OrdenaGrid(cds, *grid, coluna, ordem);
+        else
+            cds.setActiveIndex(qm::ClientDataSet::kDefaultOrder);
+    }
     try {
         cds.open(conexao_, sql, parametros);
     } catch (const qm::DbError& e) {
@@ -84,7 +92,7 @@ void TdmCadastro::ReabreLista(qm::ClientDataSet& cds, DBGrid* grid, const QStrin
             nulos.insert(it.key(), QVariant());
         cds.open(conexao_, sql, nulos);
     }
-    if (ordenada)
+    if (ordenada && !pacotes)
         OrdenaGrid(cds, *grid, coluna, ordem);
     cds.first();
 }

@@ -28,6 +28,9 @@
 
 class DBGrid;
 
+// Rows a large register's list reads at a time (ClientDataSet::setPackets): a grid's page and more.
+inline constexpr int kPacoteLista = 100;
+
 // A table whose rows point at a record and so keep it from being deleted.
 struct TVinculo {
     TVinculo(QString tabela, QString singular, QString plural, QString coluna = {})
@@ -71,7 +74,8 @@ protected:
 
     // Re-opens a list the grid shows: the grid's sort column and its direction are remembered,
     // the dataset closed and opened with `sql`, the sort applied again with OrdenaGrid and the
-    // cursor put on the first row. Without a grid the list keeps the statement's order. A filter
+    // cursor put on the first row. Without a grid the list keeps the statement's order. A list
+    // read in packets is opened in the remembered sort, so the database sorts it once. A filter
     // value the database cannot compare with its column (longer than it, or with a character it
     // cannot hold) matches nothing: the list opens empty instead of failing.
     void ReabreLista(qm::ClientDataSet& cds, DBGrid* grid, const QString& sql, const QVariantHash& parametros = {});

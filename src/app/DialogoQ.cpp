@@ -1,6 +1,9 @@
 #include "DialogoQ.h"
 
+#include "ClientDataSet.h"
+
 #include <QLayout>
+#include <QHideEvent>
 #include <QShowEvent>
 
 namespace {
@@ -35,6 +38,18 @@ void DialogoQ::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void DialogoQ::LiberaAoFechar(qm::ClientDataSet& lista) { liberaAoFechar_.push_back(&lista); }
+
+void DialogoQ::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;  // minimised: the user comes back to the same rows
+    for (qm::ClientDataSet* lista : liberaAoFechar_)
+        if (lista->packetRecords() > 0)
+            lista->close();
 }
 
 void DialogoQ::reject() {}

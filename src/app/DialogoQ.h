@@ -7,6 +7,12 @@
 
 #include <QDialog>
 
+#include <vector>
+
+namespace qm {
+class ClientDataSet;
+}
+
 class DialogoQ : public QDialog {
     Q_OBJECT
 
@@ -26,6 +32,14 @@ protected:
     // from the left.
     void OrdemTabDoLayout();
 
+    // A list of the screen read in packets (ClientDataSet::setPackets) gives its rows back when
+    // the program hides the screen; the next showing reads them again.
+    void LiberaAoFechar(qm::ClientDataSet& lista);
+
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void reject() override;
+
+private:
+    std::vector<qm::ClientDataSet*> liberaAoFechar_;
 };

@@ -142,6 +142,58 @@ void criaIndicesInventarios(qm::Connection& con)
                                "id_produto, id_lote)"));
 }
 
+// The indexes the large registers' lists are sorted on by the database (schema.sql says why);
+// databases made before the lists were read in packets lack them.
+struct IndiceLista {
+    const char* nome;
+    const char* ddl;
+};
+const IndiceLista kIndicesListas[] = {
+    {"IX_PRODUTOS_CODIGO_D", "CREATE DESCENDING INDEX ix_produtos_codigo_d ON produtos (codigo)"},
+    {"IX_PRODUTOS_CODIGO_BARRAS_D", "CREATE DESCENDING INDEX ix_produtos_codigo_barras_d ON produtos (codigo_barras)"},
+    {"IX_PRODUTOS_REFERENCIA", "CREATE INDEX ix_produtos_referencia ON produtos (referencia)"},
+    {"IX_PRODUTOS_REFERENCIA_D", "CREATE DESCENDING INDEX ix_produtos_referencia_d ON produtos (referencia)"},
+    {"IX_PRODUTOS_DESCRICAO_SA", "CREATE INDEX ix_produtos_descricao_sa ON produtos COMPUTED BY (descricao COLLATE WIN_PTBR)"},
+    {"IX_PRODUTOS_DESCRICAO_SA_D", "CREATE DESCENDING INDEX ix_produtos_descricao_sa_d ON produtos COMPUTED BY (descricao COLLATE WIN_PTBR)"},
+    {"IX_PRODUTOS_UNIDADE", "CREATE INDEX ix_produtos_unidade ON produtos (unidade)"},
+    {"IX_PRODUTOS_UNIDADE_D", "CREATE DESCENDING INDEX ix_produtos_unidade_d ON produtos (unidade)"},
+    {"IX_PRODUTOS_QUANTIDADE", "CREATE INDEX ix_produtos_quantidade ON produtos (quantidade)"},
+    {"IX_PRODUTOS_QUANTIDADE_D", "CREATE DESCENDING INDEX ix_produtos_quantidade_d ON produtos (quantidade)"},
+    {"IX_FORNECEDORES_CODIGO_D", "CREATE DESCENDING INDEX ix_fornecedores_codigo_d ON fornecedores (codigo)"},
+    {"IX_FORNECEDORES_RAZAO_SA", "CREATE INDEX ix_fornecedores_razao_sa ON fornecedores COMPUTED BY (razao COLLATE WIN_PTBR)"},
+    {"IX_FORNECEDORES_RAZAO_SA_D", "CREATE DESCENDING INDEX ix_fornecedores_razao_sa_d ON fornecedores COMPUTED BY (razao COLLATE WIN_PTBR)"},
+    {"IX_FORNECEDORES_FANTASIA_SA", "CREATE INDEX ix_fornecedores_fantasia_sa ON fornecedores COMPUTED BY (fantasia COLLATE WIN_PTBR)"},
+    {"IX_FORNECEDORES_FANTASIA_SA_D", "CREATE DESCENDING INDEX ix_fornecedores_fantasia_sa_d ON fornecedores COMPUTED BY (fantasia COLLATE WIN_PTBR)"},
+    {"IX_FORNECEDORES_CNPJ_D", "CREATE DESCENDING INDEX ix_fornecedores_cnpj_d ON fornecedores (cnpj)"},
+    {"IX_REQUISITANTES_CODIGO_D", "CREATE DESCENDING INDEX ix_requisitantes_codigo_d ON requisitantes (codigo)"},
+    {"IX_REQUISITANTES_NOME_SA", "CREATE INDEX ix_requisitantes_nome_sa ON requisitantes COMPUTED BY (nome COLLATE WIN_PTBR)"},
+    {"IX_REQUISITANTES_NOME_SA_D", "CREATE DESCENDING INDEX ix_requisitantes_nome_sa_d ON requisitantes COMPUTED BY (nome COLLATE WIN_PTBR)"},
+};
+
+bool indiceExiste(qm::Connection& con, const char* nome)
+{
+    qm::Query q(con, QStringLiteral("SELECT COUNT(*) FROM rdb$indices WHERE rdb$index_name = :nome"));
+    q.bind(QStringLiteral("nome"), QString::fromLatin1(nome));
+    const bool existe = q.first() && q.value(0).toInt() > 0;
+    q.close();
+    return existe;
+}
+
+bool semIndicesListas(qm::Connection& con)
+{
+    for (const IndiceLista& i : kIndicesListas)
+        if (!indiceExiste(con, i.nome))
+            return true;
+    return false;
+}
+
+void criaIndicesListas(qm::Connection& con)
+{
+    for (const IndiceLista& i : kIndicesListas)
+        if (!indiceExiste(con, i.nome))
+            con.execute(QString::fromLatin1(i.ddl));
+}
+
 // The administrators' profile holds every permission of the catalogue; a program that adds
 // screens adds their codes to the profile of a database made before them.
 bool semPermissoesNovas(qm::Connection&) { return bool(rotinasSistema().CompletaPermissoesAdministradores); }
@@ -155,6 +207,7 @@ const AjusteEsquema kAjustesEsquema[] = {
     {"configuracoes_tela_principal.mostrar_visao_geral", semMostrarVisaoGeral, criaMostrarVisaoGeral},
     {"inventarios", semInventarios, criaInventarios},
     {"índices dos inventários", semIndicesInventarios, criaIndicesInventarios},
+    {"índices das listas", semIndicesListas, criaIndicesListas},
     {"permissões dos administradores", semPermissoesNovas, concedePermissoesNovas},
 };
 

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using qm::cadastros::MensagemDe;
@@ -48,6 +49,7 @@ TfManutCadastro::TfManutCadastro(const Configuracao& configuracao, QWidget* pare
     dbg = new DBGrid(this);
     dbg->setObjectName(cfg_.nomeGrade);
     dbg->setDataSet(cfg_.lista);
+    LiberaAoFechar(*cfg_.lista);
     dbg->installEventFilter(this);
     raiz->addWidget(dbg, 1);
 
@@ -72,6 +74,17 @@ TfManutCadastro::TfManutCadastro(const Configuracao& configuracao, QWidget* pare
 
     connect(btnFiltrar, &QAbstractButton::clicked, this, &TfManutCadastro::btnFiltrarClick);
     connect(btnMostrarTodos, &QAbstractButton::clicked, this, &TfManutCadastro::btnMostrarTodosClick);
+    tmFiltro = new QTimer(this);
+    tmFiltro->setObjectName(QStringLiteral("tmFiltro"));
+    tmFiltro->setSingleShot(true);
+    tmFiltro->setInterval(kPausaFiltro);
+    connect(tmFiltro, &QTimer::timeout, this, [this] {
+        if (edFiltro->text().isEmpty())
+            btnMostrarTodosClick();
+        else
+            btnFiltrarClick();
+    });
+    connect(edFiltro, &QLineEdit::textEdited, this, &TfManutCadastro::edFiltroChange);
     connect(edFiltro, &QLineEdit::returnPressed, this, &TfManutCadastro::edFiltroKeyPress);
     connect(dbg, &DBGrid::titleClicked, this, &TfManutCadastro::dbgTitleClick);
     connect(dbg, &QAbstractItemView::doubleClicked, this, [this] {
@@ -149,11 +162,27 @@ void TfManutCadastro::Carrega(bool Todos)
     }
 }
 
-void TfManutCadastro::btnFiltrarClick() { Carrega(false); }
+void TfManutCadastro::btnFiltrarClick()
+{
+    tmFiltro->stop();
+    Carrega(false);
+}
 
-void TfManutCadastro::btnMostrarTodosClick() { Carrega(true); }
+void TfManutCadastro::btnMostrarTodosClick()
+{
+    tmFiltro->stop();
+    Carrega(true);
+}
 
 void TfManutCadastro::edFiltroKeyPress() { btnFiltrar->click(); }
+
+void TfManutCadastro::edFiltroChange() { tmFiltro->start(); }
+
+void TfManutCadastro::hideEvent(QHideEvent* event)
+{
+    DialogoQ::hideEvent(event);
+    tmFiltro->stop();
+}
 
 void TfManutCadastro::dbgTitleClick(int coluna)
 {

@@ -27,6 +27,7 @@
 
 class DBGrid;
 class QGroupBox;
+class QTimer;
 class QHBoxLayout;
 class TBitBtnQ;
 class TEditQ;
@@ -84,6 +85,10 @@ public:
     TBitBtnQ* btnExcluir;
     TBitBtnQ* btnSelecionar;
     TBitBtnQ* btnFechar;
+    // The pause after the last key typed in the filter field, after which the list is
+    // filtered; Enter filters at once.
+    QTimer* tmFiltro;
+    static constexpr int kPausaFiltro = 400;  // ms
 
     // A screen that picks records from this list: in "Busca" with `Modulo` = `modulo`,
     // "&Selecionar" hands the chosen code to `recebe` (which puts it in that screen's code field).
@@ -94,6 +99,7 @@ public:
     void btnFiltrarClick();
     void btnMostrarTodosClick();
     void edFiltroKeyPress();  // Enter
+    void edFiltroChange();    // typed: filters after the pause (an emptied field shows all)
     void dbgTitleClick(int coluna);
     virtual void btnNovoClick();
     virtual void btnAlterarClick();
@@ -135,6 +141,8 @@ protected:
     virtual void RemoveDaLista();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A pause pending when the screen closes filters nothing.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     Configuracao cfg_;

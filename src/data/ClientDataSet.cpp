@@ -642,7 +642,7 @@ void ClientDataSet::rebuildOrder()
     for (int row : sequence_)
         if (status_[size_t(row)] != RowStatus::Deleted)
             order_.push_back(row);
-    if (sortField_ >= 0)
+    if (sortField_ >= 0 && !packeted_)
         sortOrder(sortField_, sortDescending_);
 }
 
@@ -826,6 +826,12 @@ void ClientDataSet::refreshCalculatedFields()
 
 void ClientDataSet::open(Connection& connection, const QString& sql, const QVariantHash& params)
 {
+    if (packetRecords_ > 0) {
+        packetSql_ = sql;
+        packetParams_ = params;
+        openPacket(connection);
+        return;
+    }
     Query query(connection, sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         query.bind(it.key(), it.value());
@@ -840,7 +846,125 @@ void ClientDataSet::open(Transaction& transaction, const QString& sql, const QVa
     open(query);
 }
 
+void ClientDataSet::setPackets(int records, const QString& defaultOrder, const QHash<QString, QString>& orderBy,
+                               const QString& tieBreak)
+{
+    packetRecords_ = std::max(records, 0);
+    packetDefaultOrder_ = defaultOrder;
+    packetTieBreak_ = tieBreak;
+    packetOrderBy_.clear();
+    for (auto it = orderBy.begin(); it != orderBy.end(); ++it)
+        packetOrderBy_.insert(it.key().toUpper(), it.value());
+}
+
+QString ClientDataSet::packetStatement(int from) const
+{
+    QString order = packetDefaultOrder_;
+    if (sortField_ >= 0) {
+        order = packetOrderBy_.value(fields_[size_t(sortField_)].name);
+        if (sortDescending_)
+            order += QStringLiteral(" DESC");
+        if (!packetTieBreak_.isEmpty())
+            order += QStringLiteral(", ") + packetTieBreak_;
+    }
+    return packetSql_ + QStringLiteral(" ORDER BY ") + order
+        + QStringLiteral(" ROWS %1 TO %2").arg(from + 1).arg(from + packetRecords_);
+}
+
+// Reads the first packet again, in the order of the active index.
+void ClientDataSet::openPacket(Connection& connection)
+{
+    Query query(connection, packetStatement(0));
+    for (auto it = packetParams_.begin(); it != packetParams_.end(); ++it)
+        query.bind(it.key(), it.value());
+    packetConnection_ = &connection;
+    packeted_ = true;
+    try {
+        openQuery(query);
+    } catch (...) {
+        packeted_ = false;
+        throw;
+    }
+    packetRead_ = recordCount();
+    packetMore_ = packetRead_ == packetRecords_;
+}
+
+bool ClientDataSet::fetchMore()
+{
+    if (!canFetchMore() || !packeted_)
+        return false;
+    checkBrowseMode();
+    Query query(*packetConnection_, packetStatement(packetRead_));
+    for (auto it = packetParams_.begin(); it != packetParams_.end(); ++it)
+        query.bind(it.key(), it.value());
+    query.open();
+    const std::vector<ColumnInfo>& columns = query.columns();
+    const size_t nf = fields_.size();
+    std::vector<int> columnOf(nf, -1);
+    std::vector<bool> convert(nf, false);
+    bool hasCalc = false;
+    for (size_t f = 0; f < nf; ++f) {
+        hasCalc = hasCalc || fields_[f].isCalculated();
+        if (fields_[f].kind != FieldKind::Data)
+            continue;
+        columnOf[f] = query.columnIndex(fields_[f].name);
+        if (columnOf[f] >= 0)
+            convert[f] = columns[size_t(columnOf[f])].type != fields_[f].type;
+    }
+    std::vector<QVariant> fresh;
+    int n = 0;
+    try {
+        while (query.next()) {
+            fresh.resize(fresh.size() + nf);
+            QVariant* cells = fresh.data() + size_t(n) * nf;
+            for (size_t f = 0; f < nf; ++f)
+                if (columnOf[f] >= 0)
+                    cells[f] = convert[f] ? convertValue(fields_[f], query.value(columnOf[f])) : query.value(columnOf[f]);
+            ++n;
+        }
+    } catch (...) {
+        query.close();
+        throw;
+    }
+    query.close();
+    packetRead_ += n;
+    packetMore_ = n == packetRecords_;
+    if (n == 0)
+        return false;
+
+    const int firstPosition = int(order_.size());
+    const int lastPosition = firstPosition + n - 1;
+    notify([&](DataSetObserver* o) { o->rowsAboutToBeAppended(firstPosition, lastPosition); });
+    const int firstRow = int(status_.size());
+    cells_.insert(cells_.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    status_.resize(status_.size() + size_t(n), RowStatus::Unchanged);
+    rank_.resize(status_.size(), 0);
+    for (int row = firstRow; row < firstRow + n; ++row) {
+        rank_[size_t(row)] = int(sequence_.size());
+        sequence_.push_back(row);
+        order_.push_back(row);
+        if (hasCalc)
+            runCalc(rowCells(row));
+    }
+    if (eof_ && position_ >= 0)
+        eof_ = false;
+    notify([&](DataSetObserver* o) { o->rowsAppended(firstPosition, lastPosition); });
+    return true;
+}
+
+void ClientDataSet::fetchAll()
+{
+    while (fetchMore()) {
+    }
+}
+
 void ClientDataSet::open(Query& query)
+{
+    packeted_ = false;
+    openQuery(query);
+}
+
+void ClientDataSet::openQuery(Query& query)
 {
     if (isActive())
         close();
@@ -956,6 +1080,7 @@ void ClientDataSet::createDataSet()
 {
     if (isActive())
         close();
+    packeted_ = false;
     if (fields_.empty())
         throw DbError(QStringLiteral("Não há campos definidos para criar o conjunto de dados."));
     notifyReset([this] {
@@ -969,9 +1094,12 @@ void ClientDataSet::createDataSet()
 // again by whoever re-opens it.
 void ClientDataSet::afterOpen()
 {
-    activeIndex_ = kDefaultOrder;
-    sortField_ = -1;
-    sortDescending_ = false;
+    // Rows read in packets come in the order of the index that is active.
+    if (!packeted_) {
+        activeIndex_ = kDefaultOrder;
+        sortField_ = -1;
+        sortDescending_ = false;
+    }
     rebuildOrder();
     position_ = order_.empty() ? -1 : 0;
     bof_ = true;
@@ -1024,7 +1152,7 @@ int ClientDataSet::indexFieldOf(const IndexDef& def) const
 void ClientDataSet::checkSortable(int field) const
 {
     const Field& f = fields_[size_t(field)];
-    if (f.kind == FieldKind::Calculated || f.isBlob())
+    if (f.kind == FieldKind::Calculated || f.isBlob() || (packetRecords_ > 0 && !packetOrderBy_.contains(f.name)))
         throw DbError(QStringLiteral("O campo %1 não pode ser usado em um índice.").arg(f.name));
 }
 
@@ -1113,6 +1241,29 @@ void ClientDataSet::setActiveIndex(const QString& name)
         sortDescending_ = newDescending;
         return;
     }
+    if (packeted_) {
+        if (newName == activeIndex_ && newField == sortField_ && newDescending == sortDescending_)
+            return;
+        // The database sorts: the rows are read again from the first packet, and the cursor
+        // stays on its record when that is among them.
+        int key = -1;
+        for (size_t f = 0; f < fields_.size() && key < 0; ++f)
+            if (fields_[f].flags.inKey && fields_[f].kind == FieldKind::Data)
+                key = int(f);
+        const QVariant current = key >= 0 && currentRow() >= 0 ? value(key) : QVariant();
+        activeIndex_ = newName;
+        sortField_ = newField;
+        sortDescending_ = newDescending;
+        openPacket(*packetConnection_);
+        if (current.isValid())
+            for (size_t p = 0; p < order_.size(); ++p)
+                if (rowCells(order_[p])[key] == current) {
+                    setPosition(int(p));
+                    bof_ = eof_ = false;
+                    break;
+                }
+        return;
+    }
     const int current = currentRow();
     notifyReset([&] {
         activeIndex_ = newName;
@@ -1157,6 +1308,7 @@ void ClientDataSet::last()
 {
     requireActive();
     checkBrowseMode();
+    fetchAll();
     setPosition(int(order_.size()) - 1);
     eof_ = true;
     bof_ = order_.empty();
@@ -1166,6 +1318,8 @@ void ClientDataSet::next()
 {
     requireActive();
     checkBrowseMode();
+    if (position_ + 1 >= int(order_.size()))
+        fetchMore();
     if (position_ + 1 < int(order_.size())) {
         setPosition(position_ + 1);
         bof_ = eof_ = false;
@@ -1218,7 +1372,8 @@ bool ClientDataSet::locate(const QStringList& fields, const QVariantList& values
             return false;  // a value the field cannot hold matches no row
         }
     }
-    for (size_t p = 0; p < order_.size(); ++p) {
+    // Rows not read yet are read packet by packet until the record turns up.
+    for (size_t p = 0; p < order_.size() || (p == order_.size() && fetchMore()); ++p) {
         const QVariant* cells = rowCells(order_[p]);
         bool match = true;
         for (size_t i = 0; i < idx.size() && match; ++i) {
@@ -1588,6 +1743,9 @@ void ClientDataSet::mergeChangeLog()
         if (s == RowStatus::Deleted) {
             s = RowStatus::Dead;
             std::erase(sequence_, row);
+            // The row has left the table too: the next packet starts one row earlier.
+            if (packeted_ && packetRead_ > 0)
+                --packetRead_;
         } else {
             s = RowStatus::Unchanged;
         }

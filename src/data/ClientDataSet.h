@@ -85,6 +85,9 @@ public:
     virtual void dataSetReset() {}  // opened, closed, re-sorted, fields changed
     virtual void rowAboutToBeInserted(int /*position*/) {}
     virtual void rowInserted(int /*position*/) {}
+    // Rows read from the database after the last one (the next packet), at first..last.
+    virtual void rowsAboutToBeAppended(int /*first*/, int /*last*/) {}
+    virtual void rowsAppended(int /*first*/, int /*last*/) {}
     virtual void rowAboutToBeRemoved(int /*position*/) {}
     virtual void rowRemoved(int /*position*/) {}
     // The row moves so that it ends at `to` (index into the order after the move).
@@ -154,6 +157,29 @@ public:
     // Opens an empty dataset over the declared fields (rows are then appended in memory).
     void createDataSet();
     void close();
+
+    // ---- packets ------------------------------------------------------------------------------
+    // A list too long to hold (products, suppliers, requesters) reads its rows `records` at a
+    // time: open(Connection&, ...) reads the first packet, in the order of the active index,
+    // and the rest follow as the views ask for them (fetchMore) and as the cursor moves past
+    // the last row read (next, last, locate). The database sorts: `orderBy` gives, per field
+    // (upper case), the SQL expression an index of the table serves, and DEFAULT_ORDER sorts by
+    // `defaultOrder`. Making another index active, or changing the direction of the active one,
+    // reads the rows again from the first packet. The statement given to open() must not have
+    // its own ORDER BY. Set before opening; 0 records reads every row at once again.
+    // `tieBreak` (the key, ascending) follows every sort expression where the database sorts
+    // without an index: rows of equal value would otherwise come in any order, packet by packet.
+    // Where an index serves the sort, equal values come in the index's own steady order, and a
+    // second sort column would keep the database from using it.
+    void setPackets(int records, const QString& defaultOrder, const QHash<QString, QString>& orderBy,
+                    const QString& tieBreak = {});
+    int packetRecords() const { return packetRecords_; }
+    // Whether the database may hold rows after the last one read.
+    bool canFetchMore() const { return isActive() && packetRecords_ > 0 && packetMore_; }
+    // Reads the next packet; false when no row was left.
+    bool fetchMore();
+    // Reads every row still left in the database.
+    void fetchAll();
     bool isActive() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
@@ -258,6 +284,9 @@ private:
     int requireField(const QString& name) const;
     void rebuildFieldLookup();
     void readRows(Query& query);
+    QString packetStatement(int from) const;
+    void openPacket(Connection& connection);
+    void openQuery(Query& query);
     void afterOpen();
 
     QVariant* rowCells(int row) { return cells_.data() + size_t(row) * fields_.size(); }
@@ -314,6 +343,17 @@ private:
     int insertAnchor_ = -1;         // row the inserted one goes before
 
     QVariant* calcCells_ = nullptr;  // the row the calc handler is working on
+
+    int packetRecords_ = 0;           // 0: every row is read at open
+    QString packetDefaultOrder_;
+    QString packetTieBreak_;
+    QHash<QString, QString> packetOrderBy_;
+    Connection* packetConnection_ = nullptr;
+    QString packetSql_;
+    QVariantHash packetParams_;
+    int packetRead_ = 0;              // rows the statement has given so far
+    bool packetMore_ = false;
+    bool packeted_ = false;           // the rows open now came in packets
 
     int disabled_ = 0;
     bool pendingNotice_ = false;

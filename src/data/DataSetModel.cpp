@@ -196,6 +196,27 @@ void DataSetModel::rowInserted(int)
         emit dataChanged(index(0, 0), index(rowCount() - 1, int(columns_.size()) - 1), {Qt::BackgroundRole});
 }
 
+void DataSetModel::rowsAboutToBeAppended(int first, int last)
+{
+    beginInsertRows({}, first, last);
+}
+
+void DataSetModel::rowsAppended(int, int)
+{
+    endInsertRows();
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && dataSet_ && dataSet_->canFetchMore();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        dataSet_->fetchMore();
+}
+
 void DataSetModel::rowAboutToBeRemoved(int position)
 {
     beginRemoveRows({}, position, position);

@@ -32,6 +32,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A list read in packets: the view asks for the next one when it scrolls to the last row.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // The dataset field shown in a column; -1 when out of range.
     int fieldIndex(int column) const;
@@ -63,6 +66,8 @@ private:
     void dataSetReset() override;
     void rowAboutToBeInserted(int position) override;
     void rowInserted(int position) override;
+    void rowsAboutToBeAppended(int first, int last) override;
+    void rowsAppended(int first, int last) override;
     void rowAboutToBeRemoved(int position) override;
     void rowRemoved(int position) override;
     void rowAboutToBeMoved(int from, int to) override;

@@ -460,3 +460,26 @@ INSERT INTO versao (versao) VALUES ('5.3.0-26102016');
 -- The administrator profile has key 1; its counter row makes the next profile key 2.
 INSERT INTO perfis (id_perfil, descricao) VALUES (1, 'ADMINISTRADORES');
 INSERT INTO controle (campo, valor) VALUES ('ID_PERFIL', 1);
+
+-- The large registers' lists are read in packets sorted by the database: each sortable column
+-- has an index in both directions; descriptions and names are sorted ignoring case and accents
+-- (the collation WIN_PTBR, see TextoSemAcento.h), on an index of that very expression.
+CREATE DESCENDING INDEX ix_produtos_codigo_d ON produtos (codigo);
+CREATE DESCENDING INDEX ix_produtos_codigo_barras_d ON produtos (codigo_barras);
+CREATE INDEX ix_produtos_referencia ON produtos (referencia);
+CREATE DESCENDING INDEX ix_produtos_referencia_d ON produtos (referencia);
+CREATE INDEX ix_produtos_descricao_sa ON produtos COMPUTED BY (descricao COLLATE WIN_PTBR);
+CREATE DESCENDING INDEX ix_produtos_descricao_sa_d ON produtos COMPUTED BY (descricao COLLATE WIN_PTBR);
+CREATE INDEX ix_produtos_unidade ON produtos (unidade);
+CREATE DESCENDING INDEX ix_produtos_unidade_d ON produtos (unidade);
+CREATE INDEX ix_produtos_quantidade ON produtos (quantidade);
+CREATE DESCENDING INDEX ix_produtos_quantidade_d ON produtos (quantidade);
+CREATE DESCENDING INDEX ix_fornecedores_codigo_d ON fornecedores (codigo);
+CREATE INDEX ix_fornecedores_razao_sa ON fornecedores COMPUTED BY (razao COLLATE WIN_PTBR);
+CREATE DESCENDING INDEX ix_fornecedores_razao_sa_d ON fornecedores COMPUTED BY (razao COLLATE WIN_PTBR);
+CREATE INDEX ix_fornecedores_fantasia_sa ON fornecedores COMPUTED BY (fantasia COLLATE WIN_PTBR);
+CREATE DESCENDING INDEX ix_fornecedores_fantasia_sa_d ON fornecedores COMPUTED BY (fantasia COLLATE WIN_PTBR);
+CREATE DESCENDING INDEX ix_fornecedores_cnpj_d ON fornecedores (cnpj);
+CREATE DESCENDING INDEX ix_requisitantes_codigo_d ON requisitantes (codigo);
+CREATE INDEX ix_requisitantes_nome_sa ON requisitantes COMPUTED BY (nome COLLATE WIN_PTBR);
+CREATE DESCENDING INDEX ix_requisitantes_nome_sa_d ON requisitantes COMPUTED BY (nome COLLATE WIN_PTBR);

@@ -1,6 +1,7 @@
 #include "DataModuleDevolucoes.h"
 
 #include "DataModuleConexao.h"
+#include "TextoSemAcento.h"
 #include "uFuncoes.h"
 
 namespace {
@@ -60,6 +61,22 @@ TdmDevolucoes::TdmDevolucoes() : TdmCadastro(dmConexao()->SQLCHA)
     oculto(CdsDevolucoes, QStringLiteral("ID_ESTOQUE"));
     oculto(CdsDevolucoes, QStringLiteral("ID_DEPARTAMENTO"));
     CdsDevolucoes.field(kChave).flags = qm::ProviderFlags::key();
+    // Loans pile up over the years: they are read as the grid scrolls, sorted by the database.
+    const QString chave = QStringLiteral("m.id_mov_nao_consumivel");
+    CdsDevolucoes.setPackets(kPacoteLista, chave,
+                             {{kChave, chave},
+                              {QStringLiteral("DATA"), QStringLiteral("m.data")},
+                              {QStringLiteral("DATA_DEVOLUCAO"), QStringLiteral("m.data_devolucao")},
+                              {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("p.codigo")},
+                              {QStringLiteral("DESCRICAO_PRODUTO"), qm::SemAcento(QStringLiteral("p.descricao"))},
+                              {QStringLiteral("UNIDADE_PRODUTO"), QStringLiteral("p.unidade")},
+                              {QStringLiteral("QUANTIDADE_A_DEVOLVER"), QStringLiteral("(m.quantidade - m.quantidade_devolvida)")},
+                              {QStringLiteral("QUANTIDADE"), QStringLiteral("m.quantidade")},
+                              {QStringLiteral("QUANTIDADE_DEVOLVIDA"), QStringLiteral("m.quantidade_devolvida")},
+                              {QStringLiteral("CODIGO_REQUISITANTE"), QStringLiteral("r.codigo")},
+                              {QStringLiteral("NOME_REQUISITANTE"), qm::SemAcento(QStringLiteral("r.nome"))},
+                              {QStringLiteral("DOCUMENTO"), QStringLiteral("mov.documento")}},
+                             chave);
 
     campo(cdsEstoques, QStringLiteral("ID_ESTOQUE"), FieldType::Integer).visible = false;
     campo(cdsEstoques, QStringLiteral("NOME"), FieldType::Text, 50, QStringLiteral("Nome"));

@@ -1,6 +1,7 @@
 #include "DataModuleExclusoes.h"
 
 #include "DataModuleConexao.h"
+#include "TextoSemAcento.h"
 #include "uFuncoes.h"
 
 namespace {
@@ -13,7 +14,7 @@ const QString kSQLExcluir = QStringLiteral(
     "LEFT OUTER JOIN lotes l ON (m.id_lote = l.id_lote) WHERE m.data BETWEEN :data_inicial AND :data_final AND "
     "m.id_estoque = :id_estoque ");
 const QString kFiltroProduto = QStringLiteral("AND m.id_produto = :id_produto ");
-const QString kOrdem = QStringLiteral("ORDER by m.data, m.id_movimentacao_estoque");
+const QString kChave = QStringLiteral("m.id_movimentacao_estoque");
 
 qm::Field& oculto(qm::ClientDataSet& cds, const QString& nome, qm::FieldType tipo, int tamanho = 0)
 {
@@ -52,6 +53,20 @@ TdmExclusoes::TdmExclusoes() : TdmCadastro(dmConexao()->SQLCHA)
     CdsExcluir.addField(Field::data(QStringLiteral("DESCRICAO_LOTE"), FieldType::Text, 15, QStringLiteral("Lote")));
     oculto(CdsExcluir, QStringLiteral("ID_LOTE"), FieldType::Integer);
     oculto(CdsExcluir, QStringLiteral("MODULO"), FieldType::Text, 10);
+    // A long period holds many movements: they are read as the grid scrolls, in the order of
+    // the date (the statement's own order) or of the column the user chose.
+    CdsExcluir.setPackets(kPacoteLista, QStringLiteral("m.data, ") + kChave,
+                          {{QStringLiteral("ID_MOVIMENTACAO_ESTOQUE"), kChave},
+                           {QStringLiteral("DATA"), QStringLiteral("m.data")},
+                           {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("p.codigo")},
+                           {QStringLiteral("DESCRICAO_PRODUTO"), qm::SemAcento(QStringLiteral("p.descricao"))},
+                           {QStringLiteral("UNIDADE_PRODUTO"), QStringLiteral("p.unidade")},
+                           {QStringLiteral("OPERACAO_EXTENSO"), QStringLiteral("m.operacao")},  // "EE" before "SS"
+                           {QStringLiteral("QUANTIDADE"), QStringLiteral("m.quantidade")},
+                           {QStringLiteral("VALOR"), QStringLiteral("m.valor")},
+                           {QStringLiteral("DOCUMENTO"), QStringLiteral("m.documento")},
+                           {QStringLiteral("DESCRICAO_LOTE"), QStringLiteral("l.descricao")}},
+                          kChave);
 }
 
 void TdmExclusoes::Filtrar(int IdEstoque, const QDate& DataInicial, const QDate& DataFinal,
@@ -74,7 +89,7 @@ void TdmExclusoes::Filtrar(int IdEstoque, const QDate& DataInicial, const QDate&
         sql += kFiltroProduto;
         parametros.insert(QStringLiteral("id_produto"), *IdProduto);
     }
-    ReabreLista(CdsExcluir, grid, sql + kOrdem, parametros);
+    ReabreLista(CdsExcluir, grid, sql, parametros);
 }
 
 TdmExclusoes* dmExclusoes()

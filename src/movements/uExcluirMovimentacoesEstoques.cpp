@@ -102,6 +102,7 @@ TfExcluirMovimentacoesEstoques::TfExcluirMovimentacoesEstoques(QWidget* parent) 
     dbgExcluir = new DBGrid(this);
     dbgExcluir->setObjectName(QStringLiteral("dbgExcluir"));
     dbgExcluir->setDataSet(&dmExclusoes()->CdsExcluir);
+    LiberaAoFechar(dmExclusoes()->CdsExcluir);
     raiz->addWidget(dbgExcluir, 1);
 
     auto* botoes = new QHBoxLayout;

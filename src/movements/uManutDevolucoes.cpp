@@ -114,6 +114,7 @@ TfManutDevolucoes::TfManutDevolucoes(QWidget* parent) : DialogoQ(parent)
     dbgDevolucoes = new DBGrid(this);
     dbgDevolucoes->setObjectName(QStringLiteral("dbgDevolucoes"));
     dbgDevolucoes->setDataSet(&dmDevolucoes()->CdsDevolucoes);
+    LiberaAoFechar(dmDevolucoes()->CdsDevolucoes);
     raiz->addWidget(dbgDevolucoes, 1);
 
     auto* botoes = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "DataModuleFornecedores.h"
 
 #include "DataModuleConexao.h"
+#include "TextoSemAcento.h"
 #include "uFuncoes.h"
 
 namespace {
@@ -104,6 +105,13 @@ TDmFornecedores::TDmFornecedores()
     CdsFornecedores.field(QStringLiteral("RAZAO")).displayWidth = 40;
     CdsFornecedores.field(QStringLiteral("FANTASIA")).displayWidth = 30;
     CdsFornecedores.field(QStringLiteral("CNPJ")).displayWidth = 18;
+    // Read as the grid scrolls, sorted by the database on the indexes of fornecedores.
+    CdsFornecedores.setPackets(kPacoteLista, QStringLiteral("id_fornecedor"),
+                               {{kChave, QStringLiteral("id_fornecedor")},
+                                {QStringLiteral("CODIGO"), QStringLiteral("codigo")},
+                                {QStringLiteral("RAZAO"), qm::SemAcento(QStringLiteral("razao"))},
+                                {QStringLiteral("FANTASIA"), qm::SemAcento(QStringLiteral("fantasia"))},
+                                {QStringLiteral("CNPJ"), QStringLiteral("cnpj")}});
 }
 
 std::optional<TFornecedor> TDmFornecedores::RetornaFornecedorPorCodigo(int Codigo)
@@ -222,11 +230,11 @@ void TDmFornecedores::Filtrar(bool Todos, TFiltroFornecedores Tipo, const QStrin
                     {{QStringLiteral("codigo"), CodigoDoFiltro(Filtro).value_or(-1)}});
         break;
     case TFiltroFornecedores::Razao:
-        ReabreLista(CdsFornecedores, grid, kSQLFornecedores + QStringLiteral("WHERE razao LIKE :razao"),
+        ReabreLista(CdsFornecedores, grid, kSQLFornecedores + QStringLiteral("WHERE ") + qm::SemAcento(QStringLiteral("razao")) + QStringLiteral(" LIKE :razao"),
                     {{QStringLiteral("razao"), contem}});
         break;
     case TFiltroFornecedores::Fantasia:
-        ReabreLista(CdsFornecedores, grid, kSQLFornecedores + QStringLiteral("WHERE fantasia LIKE :fanta"),
+        ReabreLista(CdsFornecedores, grid, kSQLFornecedores + QStringLiteral("WHERE ") + qm::SemAcento(QStringLiteral("fantasia")) + QStringLiteral(" LIKE :fanta"),
                     {{QStringLiteral("fanta"), contem}});
         break;
     case TFiltroFornecedores::CNPJ:

@@ -1,6 +1,7 @@
 #include "DataModuleProdutos.h"
 
 #include "DataModuleConexao.h"
+#include "TextoSemAcento.h"
 #include "uFuncoes.h"
 
 #include <algorithm>
@@ -12,10 +13,13 @@ const QString kSQLProdutos = QStringLiteral(
 const QString kSQLVazio = QStringLiteral(
     "SELECT id_produto,  codigo, codigo_barras, referencia, descricao, unidade, quantidade, ativo_inativo FROM produtos "
     "WHERE id_produto = -1");
+// One stream over produtos, so the database walks the index of the sort column and stops after
+// a packet; the quantity in the stock comes from the product's row there.
 const QString kSQLBuscaProdutos = QStringLiteral(
-    "SELECT p.id_produto, p.codigo, p.codigo_barras, p.referencia, p.descricao, p.unidade, e.quantidade FROM "
-    "estoques_produtos e LEFT OUTER JOIN produtos p on (e.id_produto = p.id_produto) WHERE e.id_estoque = :id_estoque "
-    "AND p.ativo_inativo = 'A' ");
+    "SELECT p.id_produto, p.codigo, p.codigo_barras, p.referencia, p.descricao, p.unidade, (SELECT e.quantidade FROM "
+    "estoques_produtos e WHERE e.id_produto = p.id_produto AND e.id_estoque = :id_estoque) AS quantidade FROM "
+    "produtos p WHERE p.ativo_inativo = 'A' AND EXISTS (SELECT 1 FROM estoques_produtos e WHERE e.id_produto = "
+    "p.id_produto AND e.id_estoque = :id_estoque) ");
 const QString kSQLProdutoEstoque = QStringLiteral(
     "SELECT p.id_produto, p.codigo, p.codigo_barras, p.descricao, p.ativo_inativo, p.validade, p.unidade,\n"
     "p.consumivel, p.aplicacao, e.quantidade, e.custo_medio\n"
@@ -76,8 +80,22 @@ std::pair<QString, QVariantHash> condicaoFiltro(TFiltroProdutos tipo, const QStr
     case TFiltroProdutos::Descricao:
         break;
     }
-    return {juncao + QStringLiteral("descricao LIKE :descricao"),
+    return {juncao + qm::SemAcento(QStringLiteral("descricao")) + QStringLiteral(" LIKE :descricao"),
             {{QStringLiteral("descricao"), QStringLiteral("%") + filtro + QStringLiteral("%")}}};
+}
+
+// What the database sorts each column of a product list by (the indexes of produtos serve them);
+// `quantidade` is the expression of the quantity column.
+QHash<QString, QString> ordemProdutos(const QString& p, const QString& quantidade)
+{
+    return {{kChave, p + QStringLiteral("id_produto")},
+            {QStringLiteral("CODIGO"), p + QStringLiteral("codigo")},
+            {QStringLiteral("CODIGO_BARRAS"), p + QStringLiteral("codigo_barras")},
+            {QStringLiteral("REFERENCIA"), p + QStringLiteral("referencia")},
+            {QStringLiteral("DESCRICAO"), qm::SemAcento(p + QStringLiteral("descricao"))},
+            {QStringLiteral("UNIDADE"), p + QStringLiteral("unidade")},
+            {QStringLiteral("QUANTIDADE"), quantidade},
+            {QStringLiteral("ATIVO_INATIVO"), p + QStringLiteral("ativo_inativo")}};
 }
 
 } // namespace
@@ -86,6 +104,12 @@ TDmProdutos::TDmProdutos() : TdmCadastroLista(dmConexao()->SQLCHA)
 {
     declaraCampos(CdsProdutos, QStringLiteral("Quantidade Total"), true);
     declaraCampos(CdsBuscaProdutos, QStringLiteral("Quantidade"), false);
+    // Catalogues reach a million products: the lists read what the grid shows.
+    CdsProdutos.setPackets(kPacoteLista, QStringLiteral("id_produto"),
+                           ordemProdutos(QString(), QStringLiteral("quantidade")));
+    // The quantity in the stock is a subquery: sorted by its place in the select list.
+    CdsBuscaProdutos.setPackets(kPacoteLista, QStringLiteral("p.id_produto"),
+                                ordemProdutos(QStringLiteral("p."), QStringLiteral("7")));
 
     CdsComboSubgruposProdutos.addField(qm::Field::data(QStringLiteral("ID_SUBGRUPO_PRODUTOS"), qm::FieldType::Integer))
         .visible = false;

@@ -3,6 +3,7 @@
 #include "DataModuleConexao.h"
 #include "DataModuleEstoques.h"
 #include "Mensagens.h"
+#include "TextoSemAcento.h"
 #include "uFuncoes.h"
 
 namespace {
@@ -12,7 +13,7 @@ const QString kSQLRequisitantes = QStringLiteral(
     "departamentos d ON (r.id_departamento = d.id_departamento) LEFT OUTER JOIN locais l ON (d.id_local = "
     "l.id_local ) ");
 const QString kFiltroCodigo = QStringLiteral("WHERE r.codigo = :codigo");
-const QString kFiltroNome = QStringLiteral("WHERE r.nome LIKE :nome");
+const QString kFiltroNome = QStringLiteral("WHERE ") + qm::SemAcento(QStringLiteral("r.nome")) + QStringLiteral(" LIKE :nome");
 // What an edit screen opened from another screen writes through: the list with no row.
 const QString kSQLVazio = kSQLRequisitantes + QStringLiteral("WHERE r.id_requisitante = -1");
 
@@ -62,6 +63,17 @@ TDmRequisitantes::TDmRequisitantes() : TdmCadastroLista(dmConexao()->SQLCHA)
     c.addField(qm::Field::data(kDepartamento, qm::FieldType::Integer)).visible = false;
     c.addField(qm::Field::data(kAtivoInativo, qm::FieldType::Text, 1)).visible = false;
     c.addField(qm::Field::data(kMotivo, qm::FieldType::Text, 50)).visible = false;
+
+    // Read as the grid scrolls, sorted by the database. The departments' and places' names
+    // repeat, so every sort ends on the key; requesters are few enough for the database to sort
+    // them without an index.
+    c.setPackets(kPacoteLista, QStringLiteral("r.id_requisitante"),
+                 {{kChave, QStringLiteral("r.id_requisitante")},
+                  {kCodigo, QStringLiteral("r.codigo")},
+                  {kNome, qm::SemAcento(QStringLiteral("r.nome"))},
+                  {kNomeDepartamento, qm::SemAcento(QStringLiteral("d.nome"))},
+                  {kNomeLocal, qm::SemAcento(QStringLiteral("l.nome"))}},
+                 QStringLiteral("r.id_requisitante"));
 
     cdsComboLocais.addField(qm::Field::data(QStringLiteral("ID_LOCAL"), qm::FieldType::Integer)).visible = false;
     cdsComboLocais.addField(qm::Field::data(kNome, qm::FieldType::Text, 50, QStringLiteral("Local")));

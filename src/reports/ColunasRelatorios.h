@@ -4,6 +4,7 @@
 // the layout variants and the grouping of products by group and subgroup.
 
 #include "RelatorioDefinicao.h"
+#include "TextoSemAcento.h"
 
 #include <QDate>
 #include <QString>
@@ -78,7 +79,7 @@ inline AgrupamentoProdutos PorGrupoProdutos()
 {
     return {QStringLiteral(", g.id_grupo_produtos AS chave_grupo, COALESCE(g.descricao, 'SEM GRUPO') AS descricao_grupo "),
             QStringLiteral("LEFT OUTER JOIN grupos_produtos g ON (g.id_grupo_produtos = p.id_grupo_produtos) "),
-            QStringLiteral("g.descricao NULLS LAST, g.id_grupo_produtos, "), QStringLiteral("CHAVE_GRUPO"),
+            qm::SemAcento(QStringLiteral("g.descricao")) + QStringLiteral(" NULLS LAST, g.id_grupo_produtos, "), QStringLiteral("CHAVE_GRUPO"),
             QStringLiteral("DESCRICAO_GRUPO")};
 }
 
@@ -88,7 +89,7 @@ inline AgrupamentoProdutos PorSubgrupoProdutos()
     return {QStringLiteral(", s.id_subgrupo_produtos AS chave_subgrupo, "
                            "COALESCE(s.descricao, 'SEM SUBGRUPO') AS descricao_subgrupo "),
             QStringLiteral("LEFT OUTER JOIN subgrupos_produtos s ON (s.id_subgrupo_produtos = p.id_subgrupo_produtos) "),
-            QStringLiteral("s.descricao NULLS LAST, s.id_subgrupo_produtos, "), QStringLiteral("CHAVE_SUBGRUPO"),
+            qm::SemAcento(QStringLiteral("s.descricao")) + QStringLiteral(" NULLS LAST, s.id_subgrupo_produtos, "), QStringLiteral("CHAVE_SUBGRUPO"),
             QStringLiteral("DESCRICAO_SUBGRUPO")};
 }
 

@@ -1,4 +1,5 @@
 #include "RelatoriosItensAbaixo.h"
+#include "TextoSemAcento.h"
 
 #include "MotorRelatorio.h"
 #include "Relatorios.h"
@@ -18,7 +19,7 @@ const QString kFrom = QStringLiteral(
     "INNER JOIN produtos p ON (p.id_produto = ep.id_produto) "
     "INNER JOIN estoques e ON (e.id_estoque = ep.id_estoque) ");
 
-QString ordem(bool porCodigo) { return porCodigo ? QStringLiteral("p.codigo") : QStringLiteral("p.descricao"); }
+QString ordem(bool porCodigo) { return porCodigo ? QStringLiteral("p.codigo") : qm::SemAcento(QStringLiteral("p.descricao")); }
 
 // Both layouts are landscape: I code, description, unit, minimum, quantity; II adds the maximum
 // and the quantity to buy. The variants by product group show the stock as a column.

@@ -1,4 +1,5 @@
 #include "RelatoriosItensEstoque.h"
+#include "TextoSemAcento.h"
 
 #include "MotorRelatorio.h"
 #include "Relatorios.h"
@@ -35,7 +36,7 @@ DefinicaoRelatorio base(Layout layout)
 
 QString ordem(bool porCodigo, const QString& prefixo = QStringLiteral("p."))
 {
-    return prefixo + (porCodigo ? QStringLiteral("codigo") : QStringLiteral("descricao"));
+    return porCodigo ? prefixo + QStringLiteral("codigo") : qm::SemAcento(prefixo + QStringLiteral("descricao"));
 }
 
 const QString kProdutosEstoque = QStringLiteral(

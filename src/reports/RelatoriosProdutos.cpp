@@ -1,4 +1,5 @@
 #include "RelatoriosProdutos.h"
+#include "TextoSemAcento.h"
 
 #include "MotorRelatorio.h"
 #include "Relatorios.h"
@@ -14,7 +15,7 @@ const QString kVazioGrupoAtivos = QStringLiteral("Nenhum produto ativo cadastrad
 
 const QString kSelect = QStringLiteral("select p.codigo, p.descricao, p.unidade, p.ativo_inativo, p.quantidade ");
 
-QString ordem(bool porCodigo) { return porCodigo ? QStringLiteral("p.codigo") : QStringLiteral("p.descricao"); }
+QString ordem(bool porCodigo) { return porCodigo ? QStringLiteral("p.codigo") : qm::SemAcento(QStringLiteral("p.descricao")); }
 
 // Portrait: code, description, unit; the situation when inactive products come too; layout II
 // the quantity over all stocks.

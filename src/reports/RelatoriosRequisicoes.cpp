@@ -1,4 +1,5 @@
 #include "RelatoriosRequisicoes.h"
+#include "TextoSemAcento.h"
 
 #include "ColunasRelatorios.h"
 #include "DataModuleConexao.h"
@@ -51,7 +52,7 @@ DefinicaoRelatorio ProdutosRequisicoesAbertas()
         "LEFT OUTER JOIN produtos pro ON (pr.id_produto = pro.id_produto) "
         "LEFT OUTER JOIN estoques e ON (r.id_estoque = e.id_estoque) "
         "WHERE r.situacao = 'A' "
-        "ORDER BY e.nome, r.id_estoque, pro.descricao, pr.id_produto");
+        "ORDER BY e.nome, r.id_estoque, ") + qm::SemAcento(QStringLiteral("pro.descricao")) + QStringLiteral(", pr.id_produto");
     d.titulo = QStringLiteral("Produtos de Requisições em Aberto");
     d.paisagem = false;
     d.colunas = {{QStringLiteral("CODIGO_REQUISICAO"), QStringLiteral("Cód.Requisição"), 25, Qt::AlignRight,

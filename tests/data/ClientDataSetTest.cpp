@@ -581,4 +581,86 @@ TEST_F(ApplyTest, ColumnSettingsSurviveAReopenWithAnotherStatement)
     EXPECT_EQ(qm::fieldDisplayText(cds.field("QTD"), cds.value("QTD")), "3,000");
 }
 
+// A list read in packets: 250 rows of t_item, packets of 100. What the cursor and the sorts give
+// is what the whole list in memory gave; rows are read only as they are reached.
+class PacketTest : public ApplyTest {
+protected:
+    void SetUp() override
+    {
+        ApplyTest::SetUp();
+        conn().startTransaction();
+        conn().execute("DELETE FROM t_item");
+        for (int i = 1; i <= 250; ++i)
+            conn().execute("INSERT INTO t_item (id, descricao, qtd, id_grupo) VALUES (:id, :d, :q, 1)",
+                           {{"id", i}, {"d", QString("ITEM %1").arg(1000 - i)}, {"q", i % 7}});
+        conn().commit();
+        cds.addField(Field::data("ID", FieldType::Integer)).flags = ProviderFlags::key();
+        cds.addField(Field::data("DESCRICAO", FieldType::Text, 30));
+        cds.addField(Field::data("QTD", FieldType::Decimal));
+        cds.setPackets(100, "id", {{"ID", "id"}, {"DESCRICAO", "descricao"}, {"QTD", "qtd"}});
+        cds.open(conn(), "SELECT * FROM t_item");
+    }
+
+    ClientDataSet cds;
+};
+
+TEST_F(PacketTest, RowsAreReadAsTheCursorReachesThem)
+{
+    EXPECT_EQ(cds.recordCount(), 100);
+    EXPECT_TRUE(cds.canFetchMore());
+    cds.setRecNo(100);
+    cds.next();  // past the last row read: the next packet comes
+    EXPECT_FALSE(cds.eof());
+    EXPECT_EQ(cds.asInteger("ID"), 101);
+    EXPECT_EQ(cds.recordCount(), 200);
+    ASSERT_TRUE(cds.locate("ID", 240));  // found in the packet it reads
+    EXPECT_EQ(cds.recordCount(), 250);
+    EXPECT_FALSE(cds.locate("ID", 999));
+    cds.last();
+    EXPECT_EQ(cds.asInteger("ID"), 250);
+    EXPECT_FALSE(cds.canFetchMore());
+    cds.next();
+    EXPECT_TRUE(cds.eof());
+}
+
+TEST_F(PacketTest, TheDatabaseSortsAndTheCursorKeepsItsRecord)
+{
+    cds.setRecNo(30);
+    cds.addIndex("DESCRICAO", "DESCRICAO", true);
+    cds.setActiveIndex("DESCRICAO");  // ITEM 999 (id 1) first
+    EXPECT_EQ(cds.recordCount(), 100);
+    EXPECT_EQ(cds.valueAt(0, 0).toInt(), 1);
+    EXPECT_EQ(cds.asInteger("ID"), 30);  // still on its record
+    cds.deleteIndex("DESCRICAO");
+    cds.addIndex("DESCRICAO", "DESCRICAO", false);
+    cds.setActiveIndex("DESCRICAO");  // ITEM 750 (id 250) first
+    cds.fetchAll();
+    std::vector<int> esperado;
+    for (int i = 250; i >= 1; --i)
+        esperado.push_back(i);
+    EXPECT_EQ(ids(cds), esperado);
+    // A field the database has no order for cannot be sorted.
+    ClientDataSet outro;
+    outro.addField(Field::data("ID", FieldType::Integer));
+    outro.addField(Field::data("DESCRICAO", FieldType::Text, 30));
+    outro.setPackets(100, "id", {{"ID", "id"}});
+    outro.open(conn(), "SELECT id, descricao FROM t_item");
+    EXPECT_THROW(outro.addIndex("D", "DESCRICAO"), DbError);
+}
+
+TEST_F(PacketTest, RowsDeletedThroughTheListDoNotShiftTheNextPacket)
+{
+    cds.setRecNo(50);
+    cds.deleteCurrent();
+    cds.setRecNo(70);
+    cds.deleteCurrent();
+    ASSERT_EQ(cds.applyUpdates(conn(), "t_item"), 0);
+    cds.fetchAll();
+    std::vector<int> esperado;
+    for (int i = 1; i <= 250; ++i)
+        if (i != 50 && i != 71)
+            esperado.push_back(i);
+    EXPECT_EQ(ids(cds), esperado);
+}
+
 } // namespace

@@ -383,6 +383,39 @@ TEST_F(RelatoriosEstoqueTest, ProductsWithoutGroupOrSubgroupAreListedUnderTheirO
     }
 }
 
+// Sorted by description, case and accents do not count: ÁLCOOL GEL (an accented capital, and a
+// lower-case álcool typed elsewhere) sorts among the A's, not after every plain letter.
+TEST_F(RelatoriosEstoqueTest, DescriptionSortIgnoresCaseAndAccents)
+{
+    almoxarifado();
+    auto& c = db.connection();
+    c.startTransaction();
+    const struct {
+        int id;
+        const char* codigo;
+        const char* descricao;
+    } produtos[] = {{6, "5", "ÁLCOOL GEL"}, {7, "6", "álcool isopropílico"}};
+    for (const auto& p : produtos)
+        c.execute(QStringLiteral("INSERT INTO produtos (id_produto, codigo, descricao, unidade, id_grupo_produtos, "
+                                 "quantidade, custo_medio, ativo_inativo) VALUES (:id, :c, :d, 'L', 2, 5, 1, 'A')"),
+                  {{QStringLiteral("id"), p.id},
+                   {QStringLiteral("c"), FormataCodigoProduto(QString::fromLatin1(p.codigo))},
+                   {QStringLiteral("d"), QString::fromUtf8(p.descricao)}});
+    c.commit();
+
+    // "ALC" comes before "ALI".
+    const QStringList esperado{QStringLiteral("ÁLCOOL GEL"), QStringLiteral("álcool isopropílico"),
+                               QStringLiteral("ALICATE"), QStringLiteral("DETERGENTE"), QStringLiteral("FURADEIRA"),
+                               QStringLiteral("MARTELO")};
+    for (const char* chave : {"ItensEstoqueGeralII", "ProdutosAI"}) {
+        SCOPED_TRACE(chave);
+        apresentacao.mostrados.clear();
+        const Caso caso{chave, D, 0, 0, 0, false, {}, {}};
+        const QString texto = roda(caso);
+        EXPECT_TRUE(NaOrdem(texto, esperado)) << texto.toStdString();
+    }
+}
+
 // With nothing to list every report says so in its own words and shows no preview.
 TEST_F(RelatoriosEstoqueTest, EmptyResultsShowTheirMessages)
 {
