@@ -1,5 +1,7 @@
 #include "RelatoriosMovimentacoes.h"
 
+#include "TextoSemAcento.h"
+
 #include "ColunasRelatorios.h"
 #include "FormularioDocumento.h"
 #include "MotorRelatorio.h"
@@ -7,6 +9,8 @@
 #include <algorithm>
 
 namespace qm::relatorios {
+
+using qm::SemAcento;
 
 namespace {
 
@@ -409,35 +413,36 @@ Assunto assunto(AssuntoMov a, Consulta& c, DefinicaoRelatorio& d)
     case A::Grupo:
         pedeGrupo(c);
         return {grupo("ID_GRUPO_PRODUTOS", "DESCRICAO_GRUPO", "Grupo de Produtos: "),
-                QStringLiteral("g.descricao, p.id_grupo_produtos, "),
+                SemAcento(QStringLiteral("g.descricao")) + QStringLiteral(", p.id_grupo_produtos, "),
                 QStringLiteral("p.id_grupo_produtos = :id_grupo_produtos"),
                 QStringLiteral("id_grupo_produtos"),
                 QStringLiteral("Grupo de Produtos: "),
                 QStringLiteral("DESCRICAO_GRUPO")};
     case A::Aplicacao:
         pedeAplicacao(c);
-        return {grupo("ID_APLICACAO", "DESCRICAO_APLICACAO", "Aplicação: "), QStringLiteral("a.descricao, m.id_aplicacao, "),
+        return {grupo("ID_APLICACAO", "DESCRICAO_APLICACAO", "Aplicação: "), SemAcento(QStringLiteral("a.descricao")) + QStringLiteral(", m.id_aplicacao, "),
                 QStringLiteral("m.id_aplicacao = :id_aplicacao"), QStringLiteral("id_aplicacao"),
                 QStringLiteral("Aplicação: "), QStringLiteral("DESCRICAO_APLICACAO")};
     case A::Fornecedor:
         pedeFornecedor(c);
         d.calculados.push_back(
             CampoCodigoENome(QStringLiteral("FORNECEDOR"), QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("RAZAO")));
-        return {grupo("ID_FORNECEDOR", "FORNECEDOR", "Fornecedor: "), QStringLiteral("f.razao, m.id_fornecedor, "),
+        return {grupo("ID_FORNECEDOR", "FORNECEDOR", "Fornecedor: "), SemAcento(QStringLiteral("f.razao")) + QStringLiteral(", m.id_fornecedor, "),
                 QStringLiteral("m.id_fornecedor = :id_fornecedor"), QStringLiteral("id_fornecedor"),
                 QStringLiteral("Fornecedor: "), QStringLiteral("FORNECEDOR")};
     case A::Requisitante:
         pedeRequisitante(c);
         d.calculados.push_back(CampoCodigoENome(QStringLiteral("REQUISITANTE"), QStringLiteral("CODIGO_REQUISITANTE"),
                                                 QStringLiteral("NOME_REQUISITANTE")));
-        return {grupo("ID_REQUISITANTE", "REQUISITANTE", "Requisitante: "), QStringLiteral("r.nome, m.id_requisitante, "),
+        return {grupo("ID_REQUISITANTE", "REQUISITANTE", "Requisitante: "), SemAcento(QStringLiteral("r.nome")) + QStringLiteral(", m.id_requisitante, "),
                 QStringLiteral("m.id_requisitante = :id_requisitante"), QStringLiteral("id_requisitante"),
                 QStringLiteral("Requisitante: "), QStringLiteral("REQUISITANTE")};
     case A::Departamento:
         pedeDepartamento(c);
         d.calculados.push_back(CampoDepartamento());
         return {grupo("ID_DEPARTAMENTO", "LOCAL_DEPARTAMENTO", "Local: "),
-                QStringLiteral("loc.nome, d.nome, r.id_departamento, "),
+                SemAcento(QStringLiteral("loc.nome")) + QStringLiteral(", ") + SemAcento(QStringLiteral("d.nome"))
+                    + QStringLiteral(", r.id_departamento, "),
                 QStringLiteral("r.id_departamento = :id_departamento"), QStringLiteral("id_departamento"),
                 QStringLiteral("Local: "), QStringLiteral("LOCAL_DEPARTAMENTO")};
     default:
@@ -541,11 +546,11 @@ void resumo(const VarianteMov& v, const EscolhasRelatorio& e, DefinicaoRelatorio
                 "FROM movimentacoes_estoques m %2 "
                 "WHERE m.data BETWEEN :data_inicial AND :data_final %3"
                 "GROUP BY p.id_produto, p.codigo, p.descricao, p.unidade, m.operacao "
-                "ORDER BY p.descricao, p.id_produto, m.operacao")
+                "ORDER BY %4, p.id_produto, m.operacao")
                 .arg(todos ? textoOperacao(QStringLiteral("Entr. "), QStringLiteral("Saída ")) + QStringLiteral(", ")
                            : QString(),
                      kJuncaoProduto,
-                     todos ? QString() : QStringLiteral("AND m.operacao = :operacao "));
+                     todos ? QString() : QStringLiteral("AND m.operacao = :operacao "), SemAcento(QStringLiteral("p.descricao")));
     d.parametros.insert(QStringLiteral("operacao"), v.tipo == T::Entradas ? QStringLiteral("EE") : QStringLiteral("SS"));
     const double largura = MedidasRelatorio::kLarguraPapel - 2 * MedidasRelatorio::kMargem;
     double descricao = largura - kCodigo - kUnidade - kQuantidade - kValor - (todos ? kOperacao : 0);
@@ -645,7 +650,7 @@ DefinicaoRelatorio MovimentacaoEstoque(const VarianteMov& v, const EscolhasRelat
     QString ordem;
     if (agrupa || (v.assunto == A::Departamento && umEstoque && umAssunto))
         ordem = s.ordem;
-    ordem += documento ? QStringLiteral("p.descricao, m.id_movimentacao_estoque")
+    ordem += documento ? SemAcento(QStringLiteral("p.descricao")) + QStringLiteral(", m.id_movimentacao_estoque")
                        : QStringLiteral("m.data, m.id_movimentacao_estoque");
 
     // Columns.
