@@ -9,6 +9,7 @@ PACKAGES=(
   libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libzint-dev libsodium-dev
+  libxlsxwriter-dev unzip
   fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools
 )

@@ -1,6 +1,7 @@
 #include "uPreviewRelatorio.h"
 
 #include "ExportaRelatorio.h"
+#include "ExportaXlsx.h"
 #include "Mensagens.h"
 #include "MotorRelatorio.h"
 
@@ -61,6 +62,8 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
     btnExportarPdf = botao(this, QStringLiteral("btnExportarPdf"), QStringLiteral("PDF"), QStringLiteral("Exportar para PDF"));
     btnExportarCsv = botao(this, QStringLiteral("btnExportarCsv"), QStringLiteral("Planilha (CSV)"),
                            QStringLiteral("Exportar para planilha (CSV)"));
+    btnExportarXlsx = botao(this, QStringLiteral("btnExportarXlsx"), QStringLiteral("Planilha (Excel)"),
+                            QStringLiteral("Exportar para planilha do Excel (XLSX)"));
     btnPrimeira = botao(this, QStringLiteral("btnPrimeira"), QStringLiteral("|<"), QStringLiteral("Primeira Página"));
     btnAnterior = botao(this, QStringLiteral("btnAnterior"), QStringLiteral("<"), QStringLiteral("Página Anterior"));
     edPagina = new QSpinBox(this);
@@ -81,7 +84,7 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
                          QStringLiteral("Localizar o texto (próxima ocorrência)"));
     btnFechar = botao(this, QStringLiteral("btnFechar"), QStringLiteral("Fechar"));
 
-    for (QWidget* w : std::initializer_list<QWidget*>{btnImprimir, btnExportarPdf, btnExportarCsv})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnImprimir, btnExportarPdf, btnExportarCsv, btnExportarXlsx})
         barra->addWidget(w);
     barra->addSpacing(12);
     for (QWidget* w : std::initializer_list<QWidget*>{btnPrimeira, btnAnterior, edPagina, lbTotalPaginas, btnProxima, btnUltima})
@@ -108,6 +111,7 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
     connect(btnImprimir, &QToolButton::clicked, this, &TfPreviewRelatorio::btnImprimirClick);
     connect(btnExportarPdf, &QToolButton::clicked, this, &TfPreviewRelatorio::btnExportarPdfClick);
     connect(btnExportarCsv, &QToolButton::clicked, this, &TfPreviewRelatorio::btnExportarCsvClick);
+    connect(btnExportarXlsx, &QToolButton::clicked, this, &TfPreviewRelatorio::btnExportarXlsxClick);
     connect(btnPrimeira, &QToolButton::clicked, this, [this] { mostraPagina(0); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { mostraPagina(pagina_ - 1); });
     connect(btnProxima, &QToolButton::clicked, this, [this] { mostraPagina(pagina_ + 1); });
@@ -228,12 +232,24 @@ void TfPreviewRelatorio::btnExportarPdfClick()
 
 void TfPreviewRelatorio::btnExportarCsvClick()
 {
-    const QString arquivo = apresentacaoRelatorios().arquivoParaSalvar(
-        this, QStringLiteral("Exportar para planilha"), QStringLiteral("Planilha CSV (*.csv)"),
-        nomeArquivo(documento_->titulo(), QStringLiteral(".csv")));
+    exportaPlanilha(QStringLiteral("Exportar para planilha"), QStringLiteral("Planilha CSV (*.csv)"), QStringLiteral(".csv"),
+                    ExportaCsv);
+}
+
+void TfPreviewRelatorio::btnExportarXlsxClick()
+{
+    exportaPlanilha(QStringLiteral("Exportar para planilha do Excel"), QStringLiteral("Planilha do Excel (*.xlsx)"),
+                    QStringLiteral(".xlsx"), ExportaXlsx);
+}
+
+void TfPreviewRelatorio::exportaPlanilha(const QString& titulo, const QString& filtro, const QString& extensao,
+                                         bool (*exporta)(const DocumentoRelatorio&, const QString&))
+{
+    const QString arquivo = apresentacaoRelatorios().arquivoParaSalvar(this, titulo, filtro,
+                                                                       nomeArquivo(documento_->titulo(), extensao));
     if (arquivo.isEmpty())
         return;
-    if (!ExportaCsv(*documento_, arquivo))
+    if (!exporta(*documento_, arquivo))
         MensagemInformacao(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral("."));
 }
 

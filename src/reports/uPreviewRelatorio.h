@@ -2,7 +2,7 @@
 
 // The preview of a report: one page at a time, painted when it is shown (a report of thousands of
 // pages opens at once on its first page), with page navigation, zoom, find, print and export to
-// PDF and CSV. The engine opens it through the presentation of MotorRelatorio.h.
+// PDF, CSV and Excel (.xlsx). The engine opens it through the presentation of MotorRelatorio.h.
 
 #include "DocumentoRelatorio.h"
 
@@ -36,6 +36,7 @@ public:
     QToolButton* btnImprimir;
     QToolButton* btnExportarPdf;
     QToolButton* btnExportarCsv;
+    QToolButton* btnExportarXlsx;
     QToolButton* btnPrimeira;
     QToolButton* btnAnterior;
     QSpinBox* edPagina;
@@ -57,6 +58,7 @@ public:
     void btnImprimirClick();
     void btnExportarPdfClick();
     void btnExportarCsvClick();
+    void btnExportarXlsxClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,6 +66,10 @@ protected:
 
 private:
     void pinta();
+    // Asks for the file (title and filter of the file chooser, the extension of the proposed
+    // name) and writes it with `exporta`; a file that cannot be written is told.
+    void exportaPlanilha(const QString& titulo, const QString& filtro, const QString& extensao,
+                         bool (*exporta)(const DocumentoRelatorio&, const QString&));
     void zoomEscolhido(int indice);
     double pontosPorMm() const;
 
