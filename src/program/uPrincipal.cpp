@@ -118,6 +118,7 @@ const std::vector<ItemMenu>& estruturaMenu()
             {.nome = "mConfigMovimentacaoEstoque", .titulo = "Configurações de Movimentações de Estoques", .codigo = "06.07", .tela = "TfConfiguracoesMovEstoque"},
             {.nome = "mConfigRequisicoes", .titulo = "Configurações de Requisições", .codigo = "06.08", .tela = "TfConfiguracoesRequisicoes"},
             {.nome = "mConfigPediCompra", .titulo = "Configurações de Pedidos de Compra", .codigo = "06.09", .tela = "TfConfiguracoesPedidos"},
+            {.nome = "mImportacaoPlanilhas", .titulo = "Importação de Planilhas", .codigo = "06.11", .tela = "TfImportacaoPlanilhas"},
         }},
     };
     return menu;

@@ -1,6 +1,7 @@
 #include "DataModuleProdutos.h"
 
 #include "DataModuleConexao.h"
+#include "MensagensCadastros.h"
 #include "uFuncoes.h"
 
 #include <algorithm>
@@ -26,10 +27,6 @@ const QString kSQLProdutoEstoque = QStringLiteral(
 const QString kChave = QStringLiteral("ID_PRODUTO");
 const QString kTabela = QStringLiteral("produtos");
 
-const QString kCodigoVazio = QStringLiteral("O campo do código precisa ser preenchido, preencha o campo do código e "
-                                            "tente novamente.");
-const QString kDescricaoVazia = QStringLiteral("A descrição do produto precisa ser preenchida, preencha o campo da "
-                                               "descrição e tente novamente.");
 const QString kErroExclusao = QStringLiteral("tente novamente caso o problema persista entre em contato com o suporte "
                                              "técnico.");
 
@@ -331,9 +328,9 @@ int TDmProdutos::Gravar(TDadosProduto& Produto, const std::vector<TEstoqueProdut
 {
     Produto.Codigo = FormataCodigoProduto(Produto.Codigo);
     if (Produto.Codigo.isEmpty())
-        throw qm::DbError(kCodigoVazio);
+        throw qm::DbError(qm::cadastros::MensagemCodigoVazio());
     if (Produto.Descricao.trimmed().isEmpty())
-        throw qm::DbError(kDescricaoVazia);
+        throw qm::DbError(qm::cadastros::MensagemDescricaoProdutoVazia());
 
     const bool inclusao = ModoInclusao(Operacao);
     if (!inclusao && Operacao != QLatin1String("Alterar"))

@@ -113,6 +113,7 @@ constexpr ItemCatalogoPermissoes kCatalogo[] = {
     {"06.07", "Utilitários->Configurações de Movimentação de Estoques"},
     {"06.08", "Utilitários->Configurações de Requisições"},
     {"06.09", "Utilitários->Configurações da Pedidos de Compra"},
+    {"06.11", "Utilitários->Importação de Planilhas"},
 };
 
 } // namespace

@@ -113,6 +113,7 @@ const ItemEsperado kMenu[] = {
     {"mUtilitarios", "mConfigMovimentacaoEstoque", "Configurações de Movimentações de Estoques", "06.07"},
     {"mUtilitarios", "mConfigRequisicoes", "Configurações de Requisições", "06.08"},
     {"mUtilitarios", "mConfigPediCompra", "Configurações de Pedidos de Compra", "06.09"},
+    {"mUtilitarios", "mImportacaoPlanilhas", "Importação de Planilhas", "06.11"},
     {"mUtilitarios", "mAtualizacoes", "Atualizações/Upgrade do Sistema", nullptr},
     {nullptr, "mSaida", "Saída", nullptr},
 };
@@ -157,6 +158,7 @@ const TelaEsperada kTelas[] = {
     {"mConfigMovimentacaoEstoque", "TfConfiguracoesMovEstoque", ""},
     {"mConfigRequisicoes", "TfConfiguracoesRequisicoes", ""},
     {"mConfigPediCompra", "TfConfiguracoesPedidos", ""},
+    {"mImportacaoPlanilhas", "TfImportacaoPlanilhas", ""},
 };
 
 struct BotaoEsperado {

@@ -72,14 +72,14 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The catalogue
 
-TEST(CatalogoPermissoes, Has106UniqueCodesWithTheSystemsTexts)
+TEST(CatalogoPermissoes, Has107UniqueCodesWithTheSystemsTexts)
 {
     const auto catalogo = CatalogoPermissoes();
-    ASSERT_EQ(catalogo.size(), 106u);
+    ASSERT_EQ(catalogo.size(), 107u);
     QSet<QString> codigos;
     for (const auto& item : catalogo)
         codigos.insert(QString::fromUtf8(item.codigo));
-    EXPECT_EQ(codigos.size(), 106);
+    EXPECT_EQ(codigos.size(), 107);
 
     // A few rows by position, accents and odd spellings included.
     const struct {
@@ -98,6 +98,7 @@ TEST(CatalogoPermissoes, Has106UniqueCodesWithTheSystemsTexts)
         {102, "06.06", "Utilitários->Configurações da Tela Principal"},
         {99, "06.04.04", "Utilitários->Usuários->Consultar de Log de Usuários"},
         {105, "06.09", "Utilitários->Configurações da Pedidos de Compra"},
+        {106, "06.11", "Utilitários->Importação de Planilhas"},
     };
     for (const auto& a : amostras) {
         EXPECT_STREQ(catalogo[a.posicao].codigo, a.codigo) << a.posicao;
@@ -154,7 +155,7 @@ TEST_F(PerfisTest, ProfileCreatedWithoutATransactionIsCommittedWhole)
     const int id = dmPerfis()->Gravar(0, "AVULSO", "Novo");
     EXPECT_FALSE(db.connection().inTransaction());
     auto outra = db.openAnother();
-    EXPECT_EQ(linhas(id, outra.get()).size(), 106);
+    EXPECT_EQ(linhas(id, outra.get()).size(), 107);
 }
 
 TEST_F(PerfisTest, BlankDescriptionIsRefusedAndNothingIsWritten)
@@ -172,7 +173,7 @@ TEST_F(PerfisTest, BlankDescriptionIsRefusedAndNothingIsWritten)
     EXPECT_EQ(contaPerfis(), 1);
     EXPECT_EQ(contaPermissoes(), 0);
     // No key was drawn: the counter still stands where the administrator's rows left it.
-    EXPECT_EQ(db.scalar("SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'").toInt(), 106);
+    EXPECT_EQ(db.scalar("SELECT valor FROM controle WHERE campo = 'ID_PERMISSAO_PERFIL'").toInt(), 107);
 }
 
 TEST_F(PerfisTest, ChangeTouchesOnlyTheDescription)
@@ -207,7 +208,7 @@ TEST_F(PerfisTest, AdministratorsProfileCanBeNeitherChangedNorDeleted)
         EXPECT_EQ(e.message(), QString("O perfil de ADMINISTRADORES não pode ser excluído."));
     }
     EXPECT_EQ(dmPerfis()->RetornaDescricao(1), "ADMINISTRADORES");
-    EXPECT_EQ(linhas(1).size(), 106);
+    EXPECT_EQ(linhas(1).size(), 107);
 }
 
 TEST_F(PerfisTest, ChangingAProfileThatIsGoneFails)
@@ -287,7 +288,7 @@ TEST_F(PerfisTest, DeleteInsideARolledBackTransactionKeepsEverything)
     dmPerfis()->Delete(id);
     db.connection().rollback();
     EXPECT_EQ(dmPerfis()->RetornaDescricao(id), "FICA");
-    EXPECT_EQ(linhas(id).size(), 106);
+    EXPECT_EQ(linhas(id).size(), 107);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,11 +366,11 @@ TEST_F(PerfisTest, AdministratorsRowsAreMadeOnceOnTheGivenConnection)
 {
     db.connection().execute("DELETE FROM permissoes_perfis WHERE id_perfil = 1");  // as before the tool gave them
     auto outra = db.openAnother();
-    EXPECT_EQ(GeraPermissoesAdministrador(*outra), 106);
+    EXPECT_EQ(GeraPermissoesAdministrador(*outra), 107);
     EXPECT_FALSE(outra->inTransaction());
     esperaCatalogoCompleto(1, linhas(1));
     EXPECT_EQ(GeraPermissoesAdministrador(*outra), 0);
-    EXPECT_EQ(linhas(1).size(), 106);
+    EXPECT_EQ(linhas(1).size(), 107);
 }
 
 TEST_F(PerfisTest, CompletaPermissoesAddsOnlyTheMissingCodesGranted)
@@ -382,7 +383,7 @@ TEST_F(PerfisTest, CompletaPermissoesAddsOnlyTheMissingCodesGranted)
 
     EXPECT_EQ(dmPerfis()->CompletaPermissoes(id), 2);
     const QList<Linha> rows = linhas(id);
-    ASSERT_EQ(rows.size(), 106);
+    ASSERT_EQ(rows.size(), 107);
     EXPECT_EQ(rows[104].codigo, "04.12");
     EXPECT_EQ(rows[105].codigo, "05.08");
     ambiente().AMB_IdPerfilUsuario = id;

@@ -204,7 +204,7 @@ TEST_F(PermissoesTest, RowsOfAProfileShowWhetherTheyGrant)
     gravaMarca(perfil, "02.03", "qualquer coisa");
     dmPermissoes()->AbrePermissoesPerfil(perfil);
     qm::ClientDataSet& cds = dmPermissoes()->CdsPermissoes;
-    ASSERT_EQ(cds.recordCount(), 106);
+    ASSERT_EQ(cds.recordCount(), 107);
     EXPECT_EQ(cds.field("PERMISSAO_SN").title(), QString("Tem Permissão ?"));
     int sim = 0;
     QStringList codigos;
@@ -218,7 +218,7 @@ TEST_F(PermissoesTest, RowsOfAProfileShowWhetherTheyGrant)
             EXPECT_EQ(sn, "SIM") << cds.asString("CODIGO_MODULO").toStdString();
         sim += sn == "SIM";
     }
-    EXPECT_EQ(sim, 105);
+    EXPECT_EQ(sim, 106);
     QStringList ordenados = codigos;
     ordenados.sort();
     EXPECT_EQ(codigos, ordenados);

@@ -122,12 +122,12 @@ TEST_F(TelaPermissoesTest, OffersEveryProfileButTheAdministratorsAndShowsTheFirs
 
     ASSERT_EQ(g->model()->columnCount(), 3);
     EXPECT_EQ(g->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Tem Permissão ?"));
-    ASSERT_EQ(g->model()->rowCount(), 106);
+    ASSERT_EQ(g->model()->rowCount(), 107);
     // By code, ascending, the sort column's title in bold.
     EXPECT_EQ(g->model()->index(0, coluna(g, "Código")).data().toString(), QStringLiteral("01"));
     EXPECT_EQ(g->model()->index(105, coluna(g, "Código")).data().toString(), QStringLiteral("06.09"));
     EXPECT_TRUE(g->dataSetModel()->titleBold(g->dataSetModel()->columnOf(QStringLiteral("CODIGO_MODULO"))));
-    for (int i = 0; i < 106; ++i) {
+    for (int i = 0; i < 107; ++i) {
         const bool negada = celula(g, i, QStringLiteral("Código")) == QLatin1String("03.04");
         EXPECT_EQ(celula(g, i, QStringLiteral("Tem Permissão ?")), negada ? QStringLiteral("NÃO") : QStringLiteral("SIM")) << i;
         EXPECT_EQ(f->LinhaSemPermissao(i), negada) << i;
@@ -157,8 +157,8 @@ TEST_F(TelaPermissoesTest, OffersEveryProfileButTheAdministratorsAndShowsTheFirs
     EXPECT_EQ(dmPermissoes()->IdPerfilPermissoes(), almoxarifes);
     g->setFocus();
     EXPECT_EQ(dmPermissoes()->IdPerfilPermissoes(), compradores);
-    ASSERT_EQ(g->model()->rowCount(), 106);
-    for (int i = 0; i < 106; ++i)
+    ASSERT_EQ(g->model()->rowCount(), 107);
+    for (int i = 0; i < 107; ++i)
         EXPECT_EQ(celula(g, i, QStringLiteral("Tem Permissão ?")), QStringLiteral("SIM")) << i;
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
 }
@@ -249,11 +249,11 @@ TEST_F(TelaPermissoesTest, RowGoneFromTheDatabaseIsReportedAndTheListReadAgain)
 
     EXPECT_EQ(mensagens.texts(), QStringList{kFalhou});
     EXPECT_FALSE(f->Alterado);
-    EXPECT_EQ(g->model()->rowCount(), 105);
+    EXPECT_EQ(g->model()->rowCount(), 106);
     EXPECT_EQ(linhaDoCodigo(g, "03.08"), -1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM permissoes_perfis WHERE id_perfil = :p"), {{"p", almoxarifes}})
                   .toInt(),
-              105);
+              106);
 }
 
 } // namespace

@@ -202,8 +202,8 @@ TEST_F(TelasPerfisTest, NewProfileGetsTheWholeCatalogueGrantedAndTheScreenStaysO
         const int id = db.scalar(QStringLiteral("SELECT id_perfil FROM perfis WHERE descricao = :d"),
                                  {{"d", QString::fromLatin1(descricao)}})
                            .toInt();
-        EXPECT_EQ(contaPermissoes(id), 106);
-        EXPECT_EQ(contaConcessoes(id), 106);
+        EXPECT_EQ(contaPermissoes(id), 107);
+        EXPECT_EQ(contaConcessoes(id), 107);
         ASSERT_TRUE(lista().locate(QStringLiteral("ID_PERFIL"), id));
         EXPECT_EQ(lista().asString(QStringLiteral("DESCRICAO")), QString::fromLatin1(descricao));
     }
@@ -227,7 +227,7 @@ TEST_F(TelasPerfisTest, ProfileMadeFromAnotherScreenIsLoggedAndLeavesTheListAlon
     d->exec();
     ASSERT_TRUE(dados.abriu());
     const int id = db.scalar(QStringLiteral("SELECT id_perfil FROM perfis WHERE descricao = 'VIGIAS'")).toInt();
-    EXPECT_EQ(contaConcessoes(id), 106);
+    EXPECT_EQ(contaConcessoes(id), 107);
     EXPECT_EQ(logs(), QStringList{QStringLiteral("NOVO PERFIL CADASTRADO, DESCRIÇÃO:VIGIAS")});
 }
 
@@ -258,8 +258,8 @@ TEST_F(TelasPerfisTest, ChangeRenamesOnlyAndCloses)
     EXPECT_EQ(logs(), QStringList{QStringLiteral("ALTEROU PERFIL CADASTRADO, DESCRIÇÃO ANTIGA:ALMOXARIFES, NOVA "
                                                  "DESCRICAO:ALMOXARIFES GERAIS")});
     EXPECT_EQ(lista().asString(QStringLiteral("DESCRICAO")), QStringLiteral("ALMOXARIFES GERAIS"));
-    EXPECT_EQ(contaPermissoes(id), 106);
-    EXPECT_EQ(contaConcessoes(id), 105);
+    EXPECT_EQ(contaPermissoes(id), 107);
+    EXPECT_EQ(contaConcessoes(id), 106);
 }
 
 TEST_F(TelasPerfisTest, BlankOrRepeatedDescriptionIsRefusedAndNothingIsWritten)
@@ -363,7 +363,7 @@ TEST_F(TelasPerfisTest, FailedSaveRollsBackAndShowsItsPrefix)
                       .toInt(),
                   0);
     }
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM permissoes_perfis")).toInt(), permissoesAntes - 106);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM permissoes_perfis")).toInt(), permissoesAntes - 107);
 }
 
 // ---- the administrators' profile and deletion ------------------------------------------------
@@ -439,7 +439,7 @@ TEST_F(TelasPerfisTest, DeletionTakesTheProfileAndItsRowsEvenWhileUsersHoldIt)
             EXPECT_EQ(lista().changeCount(), 0);
         } else {
             EXPECT_EQ(perfisNoBanco(), (QStringList{"ADMINISTRADORES", "ALMOXARIFES", "COMPRADORES"}));
-            EXPECT_EQ(contaPermissoes(id), 106);
+            EXPECT_EQ(contaPermissoes(id), 107);
             EXPECT_TRUE(logs().isEmpty());
         }
         f->hide();
