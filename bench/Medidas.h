@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmark programs share: printing a figure ("name value unit"), medians, wall and
-// CPU time, a transaction around a piece of work, and a 1 000-row source for bulk inserts.
+// CPU time, a transaction around a piece of work, a 1 000-row source for bulk inserts and EAN-13
+// codes.
 
 #include "Database.h"
 
@@ -21,6 +22,16 @@ inline void imprime(const char* nome, double valor, const char* unidade)
 {
     std::printf("%s %.2f %s\n", nome, valor, unidade);
     std::fflush(stdout);
+}
+
+// An EAN-13 code: the 12 digits of `corpo` (zeros on the left) and their check digit.
+inline QString gtin(qint64 corpo)
+{
+    const QString d = QString::number(corpo).rightJustified(12, u'0');
+    int soma = 0;
+    for (int i = 0; i < 12; ++i)
+        soma += (d.at(i).unicode() - '0') * (i % 2 == 0 ? 1 : 3);
+    return d + QString::number((10 - soma % 10) % 10);
 }
 
 inline double mediana(std::vector<double> v)

@@ -260,7 +260,7 @@ TEST_F(PrincipalTest, MenuHoldsEveryItemInOrderWithItsPermissionCode)
         if (e.codigo)
             codigos << e.codigo;
     }
-    EXPECT_EQ(codigos.size(), 44);
+    EXPECT_EQ(codigos.size(), 45);
 
     for (auto it = filhosEsperados.begin(); it != filhosEsperados.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -690,7 +690,7 @@ TEST_F(PrincipalTest, MenuHidesWhatTheProfileDoesNotGrant)
         TfPrincipal w;
         w.SetaPermissoesMenu();
 
-        EXPECT_EQ(perguntas.size(), c.filtra ? 44 : 0);
+        EXPECT_EQ(perguntas.size(), c.filtra ? 45 : 0);
         for (const ItemEsperado& e : kMenu) {
             const bool oculto = c.filtra && e.codigo && negados.contains(e.codigo);
             EXPECT_EQ(acao(w, e.nome)->isVisible(), !oculto) << e.nome;

@@ -384,8 +384,8 @@ TEST_F(PerfisTest, CompletaPermissoesAddsOnlyTheMissingCodesGranted)
     EXPECT_EQ(dmPerfis()->CompletaPermissoes(id), 2);
     const QList<Linha> rows = linhas(id);
     ASSERT_EQ(rows.size(), 107);
-    EXPECT_EQ(rows[104].codigo, "04.12");
-    EXPECT_EQ(rows[105].codigo, "05.08");
+    EXPECT_EQ(rows[105].codigo, "04.12");
+    EXPECT_EQ(rows[106].codigo, "05.08");
     ambiente().AMB_IdPerfilUsuario = id;
     EXPECT_TRUE(dmPermissoes()->TemPermissao("04.12", false));
     EXPECT_TRUE(dmPermissoes()->TemPermissao("05.08", false));

@@ -269,7 +269,7 @@ TEST_F(PermissoesTest, APermissionThatCannotBeWrittenReloadsTheRows)
                             {{"p", perfil}});
 
     EXPECT_FALSE(dmPermissoes()->AlteraPermissao());
-    EXPECT_EQ(cds.recordCount(), 104);
+    EXPECT_EQ(cds.recordCount(), 105);
     EXPECT_EQ(cds.changeCount(), 0);
     EXPECT_FALSE(cds.locate("CODIGO_MODULO", "03.04"));
 }
@@ -283,7 +283,7 @@ TEST_F(PermissoesTest, SortOfThePermissionsListSurvivesAReload)
     dmPermissoes()->AbrePermissoesPerfil(outroPerfil);
     EXPECT_EQ(cds.activeIndex().toUpper(), "CODIGO_MODULO");
     cds.first();
-    EXPECT_EQ(cds.asString("CODIGO_MODULO"), "06.09");
+    EXPECT_EQ(cds.asString("CODIGO_MODULO"), "06.11");
     EXPECT_EQ(cds.asInteger("ID_PERFIL"), outroPerfil);
 }
 
