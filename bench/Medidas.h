@@ -1,13 +1,16 @@
 #pragma once
 
 // What the benchmark programs share: printing a figure ("name value unit"), medians, wall and
-// CPU time, a transaction around a piece of work, a 1 000-row source for bulk inserts and EAN-13
-// codes.
+// CPU time, a transaction around a piece of work, a 1 000-row source for bulk inserts, EAN-13
+// codes and a new database to measure on.
 
+#include "DataModuleConexao.h"
 #include "Database.h"
+#include "DatabaseCreation.h"
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +35,18 @@ inline QString gtin(qint64 corpo)
     for (int i = 0; i < 12; ++i)
         soma += (d.at(i).unicode() - '0') * (i % 2 == 0 ? 1 : 3);
     return d + QString::number((10 - soma % 10) % 10);
+}
+
+// A new database in `pasta`, opened embedded on the program's shared connection with
+// synchronous writes off (the figures measure work, not the disk).
+inline qm::Connection& abreBancoDeBancada(const QTemporaryDir& pasta)
+{
+    qm::createDatabase(pasta.path());
+    qm::ConnectionParams parametros{pasta.path() + QStringLiteral("/qm.fdb")};
+    parametros.forcedWrites = 0;
+    qm::Connection& c = dmConexao()->SQLCHA;
+    c.open(parametros);
+    return c;
 }
 
 inline double mediana(std::vector<double> v)

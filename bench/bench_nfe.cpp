@@ -121,11 +121,7 @@ int main(int argc, char** argv)
     ambiente().AMB_Login = QStringLiteral("N");
     try {
         QTemporaryDir pasta;
-        qm::createDatabase(pasta.path());
-        qm::ConnectionParams parametros{pasta.path() + QStringLiteral("/qm.fdb")};
-        parametros.forcedWrites = 0;
-        qm::Connection& c = dmConexao()->SQLCHA;
-        c.open(parametros);
+        qm::Connection& c = medidas::abreBancoDeBancada(pasta);
         povoa(c);
 
         std::vector<double> leituras, planos, gravacoes, totais;

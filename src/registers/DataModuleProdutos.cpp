@@ -324,7 +324,36 @@ std::optional<TEstoqueProduto> TDmProdutos::RetornaEstoqueProduto(int IdProduto,
     return estoque;
 }
 
-int TDmProdutos::Gravar(TDadosProduto& Produto, const std::vector<TEstoqueProduto>& Estoques, const QString& Operacao)
+void TDmProdutos::ConfereEstoques(const std::vector<TEstoqueProduto>& Estoques)
+{
+    // The rows on the screen were built from the stocks registered when it opened; a stock
+    // added and another removed since would leave the count alike, so the identifiers are
+    // what is compared.
+    std::vector<int> registrados;
+    {
+        qm::Query& e = Comando(QStringLiteral("SELECT id_estoque FROM estoques"));
+        try {
+            e.open();
+            while (e.next())
+                registrados.push_back(e.value(0).toInt());
+        } catch (...) {
+            e.close();
+            throw;
+        }
+        e.close();
+    }
+    std::vector<int> naTela;
+    naTela.reserve(Estoques.size());
+    for (const TEstoqueProduto& e : Estoques)
+        naTela.push_back(e.IdEstoque);
+    std::sort(registrados.begin(), registrados.end());
+    std::sort(naTela.begin(), naTela.end());
+    if (registrados != naTela)
+        throw qm::DbError(MensagemEstoquesDiferentes());
+}
+
+int TDmProdutos::Gravar(TDadosProduto& Produto, const std::vector<TEstoqueProduto>& Estoques, const QString& Operacao,
+                        bool EstoquesConferidos)
 {
     Produto.Codigo = FormataCodigoProduto(Produto.Codigo);
     if (Produto.Codigo.isEmpty())
@@ -366,34 +395,16 @@ int TDmProdutos::Gravar(TDadosProduto& Produto, const std::vector<TEstoqueProdut
                                  {QStringLiteral("ativo_inativo"), Produto.Ativo ? QStringLiteral("A") : QStringLiteral("I")},
                                  {QStringLiteral("motivo_inatividade"),
                                   Produto.Ativo ? QString() : Produto.MotivoInatividade}});
-    q.bindTextBlob(QStringLiteral("observacoes"), Produto.Observacoes);
+    // No observations: no blob (creating an empty one is most of the cost of a bulk inclusion).
+    if (Produto.Observacoes.isEmpty())
+        q.bindNull(QStringLiteral("observacoes"));
+    else
+        q.bindTextBlob(QStringLiteral("observacoes"), Produto.Observacoes);
     q.exec();
 
     if (inclusao) {
-        // The rows on the screen were built from the stocks registered when it opened; a stock
-        // added and another removed since would leave the count alike, so the identifiers are
-        // what is compared.
-        std::vector<int> registrados;
-        {
-            qm::Query& e = Comando(QStringLiteral("SELECT id_estoque FROM estoques"));
-            try {
-                e.open();
-                while (e.next())
-                    registrados.push_back(e.value(0).toInt());
-            } catch (...) {
-                e.close();
-                throw;
-            }
-            e.close();
-        }
-        std::vector<int> naTela;
-        naTela.reserve(Estoques.size());
-        for (const TEstoqueProduto& e : Estoques)
-            naTela.push_back(e.IdEstoque);
-        std::sort(registrados.begin(), registrados.end());
-        std::sort(naTela.begin(), naTela.end());
-        if (registrados != naTela)
-            throw qm::DbError(MensagemEstoquesDiferentes());
+        if (!EstoquesConferidos)
+            ConfereEstoques(Estoques);
 
         for (const TEstoqueProduto& e : Estoques) {
             Executa(QStringLiteral("INSERT INTO estoques_produtos (id_estoque_produto, id_estoque, id_produto,  "

@@ -564,7 +564,8 @@ private:
             p.Validade = valorDe(l, QStringLiteral("validade"), QStringLiteral("N")).toString() == QLatin1String("S");
             for (TEstoqueProduto& e : estoquesProduto)
                 e.EstoqueMinimo = l.EstoqueMinimo.value_or(qm::Decimal());
-            dmProdutos()->Gravar(p, estoquesProduto, QStringLiteral("Novo"));
+            // The stocks were read in this transaction: no need to check them again for each row.
+            dmProdutos()->Gravar(p, estoquesProduto, QStringLiteral("Novo"), true);
             break;
         }
         case TTipoPlanilha::Fornecedores: {
