@@ -1,12 +1,16 @@
 #pragma once
 
 // What the benchmark programs share: printing a figure ("name value unit"), medians, wall and
-// CPU time, a transaction around a piece of work, and a 1 000-row source for bulk inserts.
+// CPU time, a transaction around a piece of work, a 1 000-row source for bulk inserts, EAN-13
+// codes and a new database to measure on.
 
+#include "DataModuleConexao.h"
 #include "Database.h"
+#include "DatabaseCreation.h"
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +25,28 @@ inline void imprime(const char* nome, double valor, const char* unidade)
 {
     std::printf("%s %.2f %s\n", nome, valor, unidade);
     std::fflush(stdout);
+}
+
+// An EAN-13 code: the 12 digits of `corpo` (zeros on the left) and their check digit.
+inline QString gtin(qint64 corpo)
+{
+    const QString d = QString::number(corpo).rightJustified(12, u'0');
+    int soma = 0;
+    for (int i = 0; i < 12; ++i)
+        soma += (d.at(i).unicode() - '0') * (i % 2 == 0 ? 1 : 3);
+    return d + QString::number((10 - soma % 10) % 10);
+}
+
+// A new database in `pasta`, opened embedded on the program's shared connection with
+// synchronous writes off (the figures measure work, not the disk).
+inline qm::Connection& abreBancoDeBancada(const QTemporaryDir& pasta)
+{
+    qm::createDatabase(pasta.path());
+    qm::ConnectionParams parametros{pasta.path() + QStringLiteral("/qm.fdb")};
+    parametros.forcedWrites = 0;
+    qm::Connection& c = dmConexao()->SQLCHA;
+    c.open(parametros);
+    return c;
 }
 
 inline double mediana(std::vector<double> v)

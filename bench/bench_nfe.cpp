@@ -27,6 +27,7 @@
 
 namespace {
 
+using medidas::gtin;
 using medidas::imprime;
 using medidas::kMil;
 using medidas::mediana;
@@ -36,15 +37,6 @@ using medidas::naTransacao;
 constexpr int kProdutos = 100000;
 constexpr int kItens = 990;
 constexpr int kRodadas = 3;
-
-QString gtin(qint64 corpo)
-{
-    const QString d = QString::number(corpo).rightJustified(12, u'0');
-    int soma = 0;
-    for (int i = 0; i < 12; ++i)
-        soma += (d.at(i).unicode() - '0') * (i % 2 == 0 ? 1 : 3);
-    return d + QString::number((10 - soma % 10) % 10);
-}
 
 // Products 1..100 000: code = key, description "PRODUTO <key>", barcode 789 + key.
 void povoa(qm::Connection& c)
@@ -129,11 +121,7 @@ int main(int argc, char** argv)
     ambiente().AMB_Login = QStringLiteral("N");
     try {
         QTemporaryDir pasta;
-        qm::createDatabase(pasta.path());
-        qm::ConnectionParams parametros{pasta.path() + QStringLiteral("/qm.fdb")};
-        parametros.forcedWrites = 0;
-        qm::Connection& c = dmConexao()->SQLCHA;
-        c.open(parametros);
+        qm::Connection& c = medidas::abreBancoDeBancada(pasta);
         povoa(c);
 
         std::vector<double> leituras, planos, gravacoes, totais;

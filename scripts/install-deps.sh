@@ -11,6 +11,7 @@ PACKAGES=(
   libzint-dev libsodium-dev
   # Qt Charts, for the overview; its CMake files need Qt6OpenGL's, which it does not pull in
   qt6-charts-dev libqt6opengl6-dev
+  libxlsxwriter-dev unzip
   fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils zbar-tools
 )

@@ -126,6 +126,7 @@ const std::vector<ItemMenu>& estruturaMenu()
             {.nome = "mConfigRequisicoes", .titulo = "Configurações de Requisições", .codigo = "06.08", .tela = "TfConfiguracoesRequisicoes"},
             {.nome = "mConfigPediCompra", .titulo = "Configurações de Pedidos de Compra", .codigo = "06.09", .tela = "TfConfiguracoesPedidos"},
             {.nome = "mVerificaSaldos", .titulo = "Verificação dos Saldos", .codigo = "06.10", .tela = "TfVerificaSaldos"},
+            {.nome = "mImportacaoPlanilhas", .titulo = "Importação de Planilhas", .codigo = "06.11", .tela = "TfImportacaoPlanilhas"},
         }},
     };
     return menu;

@@ -2,6 +2,7 @@
 
 #include "DestinosBusca.h"
 #include "Telas.h"
+#include "uImportacaoPlanilhas.h"
 #include "uManutGruposFornecedores.h"
 #include "uManutAplicacoes.h"
 #include "uManutDepartamentos.h"
@@ -43,4 +44,5 @@ void RegistraTelasCadastros()
                    [](const QString& operacao) { AbreTelaCadastro(fManutRequisitantes(), operacao); });
     telas.registra(QStringLiteral("TfManutSubgruposProdutos"),
                    [](const QString& operacao) { AbreTelaCadastro(fManutSubgruposProdutos(), operacao); });
+    telas.registra(QStringLiteral("TfImportacaoPlanilhas"), [](const QString&) { fImportacaoPlanilhas()->exec(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The registers' screens the main window opens from its "Cadastros" menu.
+// The registers' screens the main window opens from its "Cadastros" menu, and the spreadsheet
+// import of the "Utilitários" menu.
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "DataModuleConexao.h"
 #include "TextoSemAcento.h"
+#include "MensagensCadastros.h"
 #include "uFuncoes.h"
 
 #include <algorithm>
@@ -30,10 +31,6 @@ const QString kSQLProdutoEstoque = QStringLiteral(
 const QString kChave = QStringLiteral("ID_PRODUTO");
 const QString kTabela = QStringLiteral("produtos");
 
-const QString kCodigoVazio = QStringLiteral("O campo do código precisa ser preenchido, preencha o campo do código e "
-                                            "tente novamente.");
-const QString kDescricaoVazia = QStringLiteral("A descrição do produto precisa ser preenchida, preencha o campo da "
-                                               "descrição e tente novamente.");
 const QString kErroExclusao = QStringLiteral("tente novamente caso o problema persista entre em contato com o suporte "
                                              "técnico.");
 
@@ -351,13 +348,42 @@ std::optional<TEstoqueProduto> TDmProdutos::RetornaEstoqueProduto(int IdProduto,
     return estoque;
 }
 
-int TDmProdutos::Gravar(TDadosProduto& Produto, const std::vector<TEstoqueProduto>& Estoques, const QString& Operacao)
+void TDmProdutos::ConfereEstoques(const std::vector<TEstoqueProduto>& Estoques)
+{
+    // The rows on the screen were built from the stocks registered when it opened; a stock
+    // added and another removed since would leave the count alike, so the identifiers are
+    // what is compared.
+    std::vector<int> registrados;
+    {
+        qm::Query& e = Comando(QStringLiteral("SELECT id_estoque FROM estoques"));
+        try {
+            e.open();
+            while (e.next())
+                registrados.push_back(e.value(0).toInt());
+        } catch (...) {
+            e.close();
+            throw;
+        }
+        e.close();
+    }
+    std::vector<int> naTela;
+    naTela.reserve(Estoques.size());
+    for (const TEstoqueProduto& e : Estoques)
+        naTela.push_back(e.IdEstoque);
+    std::sort(registrados.begin(), registrados.end());
+    std::sort(naTela.begin(), naTela.end());
+    if (registrados != naTela)
+        throw qm::DbError(MensagemEstoquesDiferentes());
+}
+
+int TDmProdutos::Gravar(TDadosProduto& Produto, const std::vector<TEstoqueProduto>& Estoques, const QString& Operacao,
+                        bool EstoquesConferidos)
 {
     Produto.Codigo = FormataCodigoProduto(Produto.Codigo);
     if (Produto.Codigo.isEmpty())
-        throw qm::DbError(kCodigoVazio);
+        throw qm::DbError(qm::cadastros::MensagemCodigoVazio());
     if (Produto.Descricao.trimmed().isEmpty())
-        throw qm::DbError(kDescricaoVazia);
+        throw qm::DbError(qm::cadastros::MensagemDescricaoProdutoVazia());
 
     const bool inclusao = ModoInclusao(Operacao);
     if (!inclusao && Operacao != QLatin1String("Alterar"))
@@ -393,34 +419,16 @@ int TDmProdutos::Gravar(TDadosProduto& Produto, const std::vector<TEstoqueProdut
                                  {QStringLiteral("ativo_inativo"), Produto.Ativo ? QStringLiteral("A") : QStringLiteral("I")},
                                  {QStringLiteral("motivo_inatividade"),
                                   Produto.Ativo ? QString() : Produto.MotivoInatividade}});
-    q.bindTextBlob(QStringLiteral("observacoes"), Produto.Observacoes);
+    // No observations: no blob (creating an empty one is most of the cost of a bulk inclusion).
+    if (Produto.Observacoes.isEmpty())
+        q.bindNull(QStringLiteral("observacoes"));
+    else
+        q.bindTextBlob(QStringLiteral("observacoes"), Produto.Observacoes);
     q.exec();
 
     if (inclusao) {
-        // The rows on the screen were built from the stocks registered when it opened; a stock
-        // added and another removed since would leave the count alike, so the identifiers are
-        // what is compared.
-        std::vector<int> registrados;
-        {
-            qm::Query& e = Comando(QStringLiteral("SELECT id_estoque FROM estoques"));
-            try {
-                e.open();
-                while (e.next())
-                    registrados.push_back(e.value(0).toInt());
-            } catch (...) {
-                e.close();
-                throw;
-            }
-            e.close();
-        }
-        std::vector<int> naTela;
-        naTela.reserve(Estoques.size());
-        for (const TEstoqueProduto& e : Estoques)
-            naTela.push_back(e.IdEstoque);
-        std::sort(registrados.begin(), registrados.end());
-        std::sort(naTela.begin(), naTela.end());
-        if (registrados != naTela)
-            throw qm::DbError(MensagemEstoquesDiferentes());
+        if (!EstoquesConferidos)
+            ConfereEstoques(Estoques);
 
         for (const TEstoqueProduto& e : Estoques) {
             Executa(QStringLiteral("INSERT INTO estoques_produtos (id_estoque_produto, id_estoque, id_produto,  "

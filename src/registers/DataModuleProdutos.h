@@ -132,7 +132,13 @@ public:
     //    quantity); otherwise the stock-count message is raised;
     //  - "Alterar": the product and each of its stock rows updated.
     // An empty code (blanks only included) or description is refused with the screen's message.
-    int Gravar(TDadosProduto& Produto, const std::vector<TEstoqueProduto>& Estoques, const QString& Operacao);
+    // `EstoquesConferidos`: the caller has run ConfereEstoques in this transaction already (a bulk
+    // inclusion checks the stocks once, not once per product).
+    int Gravar(TDadosProduto& Produto, const std::vector<TEstoqueProduto>& Estoques, const QString& Operacao,
+               bool EstoquesConferidos = false);
+    // The stock guard of an inclusion: raises MensagemEstoquesDiferentes unless the stocks
+    // registered now are exactly those of `Estoques` (by identifier).
+    void ConfereEstoques(const std::vector<TEstoqueProduto>& Estoques);
 
     // Re-opens the subgroups of `IdGrupo` by description, with a row of key -1 and empty
     // description at the top when `RegistroEmBranco` (never written to the database).

@@ -1,6 +1,7 @@
 #include "uDadosFornecedores.h"
 
 #include "BitBtnQ.h"
+#include "MensagensCadastros.h"
 #include "ComboBoxQ.h"
 #include "DataModuleGruposFornecedores.h"
 #include "Dicas.h"
@@ -303,8 +304,7 @@ bool TfDadosFornecedores::ValidaCampos()
     bool numero = false;
     const int codigo = edCodigo->text().trimmed().toInt(&numero);
     if (!numero) {
-        MensagemInformacao(QStringLiteral("O campo do código precisa ser preenchido, preencha o campo do código e tente "
-                                          "novamente."));
+        MensagemInformacao(qm::cadastros::MensagemCodigoVazio());
         edCodigo->setFocus();
         return false;
     }
@@ -316,8 +316,7 @@ bool TfDadosFornecedores::ValidaCampos()
     CodigoGravado = CodigoSubstituido ? dmFornecedores()->NovoCodigo() : codigo;
 
     if (edRazao->text().trimmed().isEmpty()) {
-        MensagemInformacao(QStringLiteral("O campo Razão Social/Nome precisa ser preenchido, preencha o campo e tente "
-                                          "novamente."));
+        MensagemInformacao(qm::cadastros::MensagemRazaoVazia());
         edRazao->setFocus();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "uDadosProdutos.h"
 
 #include "Ambiente.h"
+#include "MensagensCadastros.h"
 #include "BitBtnQ.h"
 #include "ComboBoxQ.h"
 #include "DataModuleGruposProdutos.h"
@@ -486,8 +487,7 @@ bool TfDadosProdutos::ValidaCampos()
     const QString codigo = FormataCodigoProduto(edCodigo->text());
     if (codigo.isEmpty()) {
         edCodigo->clear();
-        MensagemInformacao(QStringLiteral("O campo do código precisa ser preenchido, preencha o campo do código e tente "
-                                          "novamente."));
+        MensagemInformacao(qm::cadastros::MensagemCodigoVazio());
         edCodigo->setFocus();
         return false;
     }
@@ -498,8 +498,7 @@ bool TfDadosProdutos::ValidaCampos()
         return false;
     }
     if (edDescricao->text().trimmed().isEmpty()) {
-        MensagemInformacao(QStringLiteral("A descrição do produto precisa ser preenchida, preencha o campo da descrição e "
-                                          "tente novamente."));
+        MensagemInformacao(qm::cadastros::MensagemDescricaoProdutoVazia());
         edDescricao->setFocus();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "uDadosRequisitantes.h"
 
 #include "BitBtnQ.h"
+#include "MensagensCadastros.h"
 #include "ComboBoxQ.h"
 #include "DataModuleConexao.h"
 #include "DataModuleEstoques.h"
@@ -346,18 +347,13 @@ bool TfDadosRequisitantes::ValidaCampos()
     };
     // Leaving a numeric field empty writes 0 in it, which is no code either.
     if (codigoDoCampo(edCodigo) == 0)
-        return recusa(QStringLiteral("O campo do código precisa ser preenchido, preencha o campo do código e tente "
-                                     "novamente."),
-                      edCodigo);
+        return recusa(qm::cadastros::MensagemCodigoVazio(), edCodigo);
     if (ChaveSelecionada(*cbLocal) < 0)
         return recusa(QStringLiteral("O local precisa ser escolhido, escolha o local e tente novamente."), cbLocal);
     if (ChaveSelecionada(*cbDepartamento) < 0)
-        return recusa(QStringLiteral("O departamento precisa ser escolhido, escolha o local e tente novamente."),
-                      cbDepartamento);
+        return recusa(qm::cadastros::MensagemDepartamentoVazio(), cbDepartamento);
     if (edNome->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("O campo Nome do Requisitante precisa ser preenchido, preencha o campo e tente "
-                                     "novamente."),
-                      edNome);
+        return recusa(qm::cadastros::MensagemNomeRequisitanteVazio(), edNome);
     return true;
 }
 

@@ -505,6 +505,43 @@ QString DocumentoRelatorio::textoGrupo(int linha, int nivel) const
     return grupos_[size_t(nivel)].cabecalho + valor(linha, campoGrupoTexto_[size_t(nivel)]).toString().trimmed();
 }
 
+QString DocumentoRelatorio::rotuloTotal(const FaixaRelatorio& faixa) const
+{
+    if (faixa.tipo == TipoFaixa::RodapeGrupo)
+        return totaisGrupos_[faixa.nivel][size_t(subtotais_[size_t(faixa.indice)].total)].texto;
+    if (faixa.tipo == TipoFaixa::Resumo)
+        return totaisResumoDef_[size_t(faixa.indice)].texto;
+    return {};
+}
+
+bool DocumentoRelatorio::totalEmQuantidade(const FaixaRelatorio& faixa) const
+{
+    if (faixa.tipo == TipoFaixa::RodapeGrupo)
+        return totaisGrupos_[faixa.nivel][size_t(subtotais_[size_t(faixa.indice)].total)].formato == FormatoTotal::Quantidade;
+    if (faixa.tipo == TipoFaixa::Resumo)
+        return totaisResumoDef_[size_t(faixa.indice)].formato == FormatoTotal::Quantidade;
+    return false;
+}
+
+Decimal DocumentoRelatorio::valorTotal(const FaixaRelatorio& faixa) const
+{
+    if (faixa.tipo == TipoFaixa::RodapeGrupo)
+        return subtotais_[size_t(faixa.indice)].valor;
+    if (faixa.tipo == TipoFaixa::Resumo)
+        return totaisResumo_[size_t(faixa.indice)];
+    return {};
+}
+
+int DocumentoRelatorio::colunaTotal() const
+{
+    if (campoTotal_ < 0)
+        return -1;
+    for (int c = 0; c < int(colunas_.size()); ++c)
+        if (campos_[c] == campos_[campoTotal_])
+            return c;
+    return -1;
+}
+
 QString DocumentoRelatorio::textoFaixa(const FaixaRelatorio& faixa) const
 {
     switch (faixa.tipo) {

@@ -135,6 +135,19 @@ public:
     Decimal subtotal(int indice) const { return subtotais_.at(size_t(indice)).valor; }
     // The summary lines' totals, in order (those not printed too).
     const std::vector<Decimal>& totaisResumo() const { return totaisResumo_; }
+    // A group footer's or a summary line's caption ("Total do Estoque: ") and amount, apart, for
+    // an export that keeps the amount a number.
+    QString rotuloTotal(const FaixaRelatorio& faixa) const;
+    Decimal valorTotal(const FaixaRelatorio& faixa) const;
+    // The total line sums a quantity (printed in the quantity format), not money.
+    bool totalEmQuantidade(const FaixaRelatorio& faixa) const;
+    int casasQuantidade() const { return casasQuantidade_; }
+    // The column that shows the total field; -1 when no column does.
+    int colunaTotal() const;
+    int casasTotais() const { return casasTotais_; }
+    const QString& mascaraQuantidade() const { return mascaraQuantidade_; }
+    const QString& mascaraValor() const { return mascaraValor_; }
+    const QStringList& linhasObservacoes() const { return linhasObservacoes_; }
 
     // ---- texts --------------------------------------------------------------------------------
     QString textoCelula(int linha, int coluna) const;  // formatted as the column says

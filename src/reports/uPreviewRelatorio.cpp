@@ -1,6 +1,7 @@
 #include "uPreviewRelatorio.h"
 
 #include "ExportaRelatorio.h"
+#include "ExportaXlsx.h"
 #include "Mensagens.h"
 #include "MotorRelatorio.h"
 
@@ -77,6 +78,8 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
     btnExportarPdf = botao(this, QStringLiteral("btnExportarPdf"), QStringLiteral("PDF"), QStringLiteral("Exportar para PDF"));
     btnExportarCsv = botao(this, QStringLiteral("btnExportarCsv"), QStringLiteral("Planilha (CSV)"),
                            QStringLiteral("Exportar para planilha (CSV)"));
+    btnExportarXlsx = botao(this, QStringLiteral("btnExportarXlsx"), QStringLiteral("Planilha (Excel)"),
+                            QStringLiteral("Exportar para planilha do Excel (XLSX)"));
     btnPrimeira = botao(this, QStringLiteral("btnPrimeira"), QStringLiteral("|<"), QStringLiteral("Primeira Página"));
     btnAnterior = botao(this, QStringLiteral("btnAnterior"), QStringLiteral("<"), QStringLiteral("Página Anterior"));
     edPagina = new QSpinBox(this);
@@ -97,7 +100,7 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
                          QStringLiteral("Localizar o texto (próxima ocorrência)"));
     btnFechar = botao(this, QStringLiteral("btnFechar"), QStringLiteral("Fechar"));
 
-    for (QWidget* w : std::initializer_list<QWidget*>{btnImprimir, btnExportarPdf, btnExportarCsv})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnImprimir, btnExportarPdf, btnExportarCsv, btnExportarXlsx})
         barra->addWidget(w);
     barra->addSpacing(12);
     for (QWidget* w : std::initializer_list<QWidget*>{btnPrimeira, btnAnterior, edPagina, lbTotalPaginas, btnProxima, btnUltima})
@@ -127,6 +130,7 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
     connect(btnImprimir, &QToolButton::clicked, this, &TfPreviewRelatorio::btnImprimirClick);
     connect(btnExportarPdf, &QToolButton::clicked, this, &TfPreviewRelatorio::btnExportarPdfClick);
     connect(btnExportarCsv, &QToolButton::clicked, this, &TfPreviewRelatorio::btnExportarCsvClick);
+    connect(btnExportarXlsx, &QToolButton::clicked, this, &TfPreviewRelatorio::btnExportarXlsxClick);
     connect(btnPrimeira, &QToolButton::clicked, this, [this] { mostraPagina(0); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { mostraPagina(pagina_ - 1); });
     connect(btnProxima, &QToolButton::clicked, this, [this] { mostraPagina(pagina_ + 1); });
@@ -262,6 +266,12 @@ void TfPreviewRelatorio::btnExportarCsvClick()
 {
     exporta(QStringLiteral("Exportar para planilha"), QStringLiteral("Planilha CSV (*.csv)"), QStringLiteral(".csv"),
             [this](const QString& arquivo) { return ExportaCsv(*documento_, arquivo); });
+}
+
+void TfPreviewRelatorio::btnExportarXlsxClick()
+{
+    exporta(QStringLiteral("Exportar para planilha do Excel"), QStringLiteral("Planilha do Excel (*.xlsx)"),
+            QStringLiteral(".xlsx"), [this](const QString& arquivo) { return ExportaXlsx(*documento_, arquivo); });
 }
 
 void TfPreviewRelatorio::keyPressEvent(QKeyEvent* event)

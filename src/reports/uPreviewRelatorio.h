@@ -2,7 +2,7 @@
 
 // The preview of a report: one page at a time, painted when it is shown (a report of thousands of
 // pages opens at once on its first page), with page navigation, zoom, find, print and export to
-// PDF and CSV. The engine opens it through the presentation of MotorRelatorio.h.
+// PDF, CSV and Excel (.xlsx). The engine opens it through the presentation of MotorRelatorio.h.
 
 #include "DocumentoRelatorio.h"
 
@@ -37,6 +37,7 @@ public:
     QToolButton* btnImprimir;
     QToolButton* btnExportarPdf;
     QToolButton* btnExportarCsv;
+    QToolButton* btnExportarXlsx;
     QToolButton* btnPrimeira;
     QToolButton* btnAnterior;
     QSpinBox* edPagina;
@@ -58,6 +59,7 @@ public:
     void btnImprimirClick();
     void btnExportarPdfClick();
     void btnExportarCsvClick();
+    void btnExportarXlsxClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -117,6 +117,7 @@ constexpr ItemCatalogoPermissoes kCatalogo[] = {
     {"05.09", "Relatórios->Visão Geral"},
     {"06.10", "Utilitários->Verificação dos Saldos"},
     {"02.07", "Movimentação de Estoque->Inventário"},
+    {"06.11", "Utilitários->Importação de Planilhas"},
 };
 
 } // namespace

@@ -120,6 +120,7 @@ const ItemEsperado kMenu[] = {
     {"mUtilitarios", "mConfigRequisicoes", "Configurações de Requisições", "06.08"},
     {"mUtilitarios", "mConfigPediCompra", "Configurações de Pedidos de Compra", "06.09"},
     {"mUtilitarios", "mVerificaSaldos", "Verificação dos Saldos", "06.10"},
+    {"mUtilitarios", "mImportacaoPlanilhas", "Importação de Planilhas", "06.11"},
     {"mUtilitarios", "mAtualizacoes", "Atualizações/Upgrade do Sistema", nullptr},
     {nullptr, "mSaida", "Saída", nullptr},
 };
@@ -168,6 +169,7 @@ const TelaEsperada kTelas[] = {
     {"mConfigRequisicoes", "TfConfiguracoesRequisicoes", ""},
     {"mConfigPediCompra", "TfConfiguracoesPedidos", ""},
     {"mVerificaSaldos", "TfVerificaSaldos", ""},
+    {"mImportacaoPlanilhas", "TfImportacaoPlanilhas", ""},
 };
 
 struct BotaoEsperado {
@@ -269,7 +271,7 @@ TEST_F(PrincipalTest, MenuHoldsEveryItemInOrderWithItsPermissionCode)
         if (e.codigo)
             codigos << e.codigo;
     }
-    EXPECT_EQ(codigos.size(), 48);
+    EXPECT_EQ(codigos.size(), 49);
 
     for (auto it = filhosEsperados.begin(); it != filhosEsperados.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -886,7 +888,7 @@ TEST_F(PrincipalTest, MenuHidesWhatTheProfileDoesNotGrant)
         TfPrincipal w;
         w.SetaPermissoesMenu();
 
-        EXPECT_EQ(perguntas.size(), c.filtra ? 49 : 0);  // "04" asked twice: the submenu and its list item
+        EXPECT_EQ(perguntas.size(), c.filtra ? 50 : 0);  // "04" asked twice: the submenu and its list item
         for (const ItemEsperado& e : kMenu) {
             const bool oculto = c.filtra && e.codigo && negados.contains(e.codigo);
             EXPECT_EQ(acao(w, e.nome)->isVisible(), !oculto) << e.nome;

@@ -2,6 +2,8 @@
 // result, cancelling, the exports and the preview.
 
 #include "DataModuleCabecalho.h"
+#include "ExportaXlsx.h"
+#include "LeitorXlsx.h"
 #include "RelatoriosTeste.h"
 #include "uFuncoes.h"
 #include "uPreviewRelatorio.h"
@@ -326,6 +328,97 @@ TEST_F(MotorRelatorioTest, CsvExportHasCaptionsGroupsAndPlainNumbers)
     EXPECT_EQ(linhas[4], QStringLiteral("DEPOSITO;LIMPEZA;3;PRODUTO 0003;3;4,5"));
 }
 
+// The spreadsheet keeps each cell's type: numbers with the report's decimal places, dates as
+// dates, texts as texts; every group footer and the summary sit where the report prints them,
+// their amounts numbers under the total column.
+TEST_F(MotorRelatorioTest, XlsxExportHasTypedCellsAndGroupTotals)
+{
+    produtos(4);
+    executa(QStringLiteral("UPDATE casas_decimais SET quantidade = 3, valor = 2"));
+    DefinicaoRelatorio d = porEstoqueEGrupo();
+    d.sql.replace(QStringLiteral("AS descricao_grupo"),
+                  QStringLiteral("AS descricao_grupo, DATEADD(p.id_produto DAY TO DATE '2026-01-31') AS validade"));
+    d.colunas.push_back({QStringLiteral("VALIDADE"), QStringLiteral("Validade"), 25, Qt::AlignLeft, FormatoColuna::Data});
+    const auto doc = gera(d);
+    ASSERT_TRUE(doc);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("r.xlsx"));
+    ASSERT_TRUE(ExportaXlsx(*doc, arquivo));
+    const LeitorXlsx x(arquivo);
+
+    EXPECT_EQ(x.celula(1, 1).texto, QStringLiteral("Itens por Estoque e Grupo"));
+    EXPECT_EQ(x.celula(2, 1).texto, QStringLiteral("Período: 01/01/2026 a 31/01/2026"));
+    const int cabecalho = x.linhaCom(QStringLiteral("Estoque"));
+    ASSERT_GT(cabecalho, 0);
+    QStringList titulos;
+    for (const CelulaXlsx& c : x.linhas().value(cabecalho))
+        titulos << c.texto;
+    EXPECT_EQ(titulos.join(QLatin1Char(';')),
+              QStringLiteral("Estoque;Grupo;Cód.Produto;Descrição do Produto;Quantidade;Valor Total;Validade"));
+
+    // Data rows: those with a product code; each in the order of the report.
+    struct Linha {
+        QString estoque, grupo, codigo;
+        double quantidade, valor;
+        QDate validade;
+    };
+    const Linha esperadas[] = {
+        {QStringLiteral("ALMOXARIFADO"), QStringLiteral("FERRAMENTAS"), QStringLiteral("2"), 2, 3, QDate(2026, 2, 2)},
+        {QStringLiteral("ALMOXARIFADO"), QStringLiteral("LIMPEZA"), QStringLiteral("1"), 1, 1.5, QDate(2026, 2, 1)},
+        {QStringLiteral("DEPOSITO"), QStringLiteral("FERRAMENTAS"), QStringLiteral("4"), 4, 6, QDate(2026, 2, 4)},
+        {QStringLiteral("DEPOSITO"), QStringLiteral("LIMPEZA"), QStringLiteral("3"), 3, 4.5, QDate(2026, 2, 3)},
+    };
+    QList<int> dados;
+    for (auto it = x.linhas().begin(); it != x.linhas().end(); ++it)
+        if (it.key() > cabecalho && !it->value(3).texto.isEmpty())
+            dados << it.key();
+    ASSERT_EQ(dados.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Linha& e = esperadas[i];
+        const int l = dados[i];
+        EXPECT_EQ(x.celula(l, 1).texto, e.estoque);
+        EXPECT_EQ(x.celula(l, 2).texto, e.grupo);
+        EXPECT_EQ(x.celula(l, 3).texto, e.codigo);
+        const CelulaXlsx q = x.celula(l, 5);
+        EXPECT_TRUE(q.numerica);
+        EXPECT_DOUBLE_EQ(q.numero, e.quantidade);
+        EXPECT_EQ(q.formato, QStringLiteral("#,##0.000"));
+        const CelulaXlsx v = x.celula(l, 6);
+        EXPECT_TRUE(v.numerica);
+        EXPECT_DOUBLE_EQ(v.numero, e.valor);
+        EXPECT_EQ(v.formato, QStringLiteral("\"R$ \"#,##0.00"));
+        const CelulaXlsx dt = x.celula(l, 7);
+        EXPECT_TRUE(dt.numerica);
+        EXPECT_EQ(LeitorXlsx::data(dt.numero), e.validade);
+        EXPECT_EQ(dt.formato, QStringLiteral("dd/mm/yyyy"));
+    }
+
+    // Footers and summary, in the report's order, right after the rows they close.
+    const struct {
+        QString rotulo;
+        double valor;
+        int depoisDe;  // the data row they follow
+    } totais[] = {
+        {QStringLiteral("Total do Grupo:"), 3, 0},     {QStringLiteral("Total do Grupo:"), 1.5, 1},
+        {QStringLiteral("Total do Estoque:"), 4.5, 1}, {QStringLiteral("Total do Grupo:"), 6, 2},
+        {QStringLiteral("Total do Grupo:"), 4.5, 3},   {QStringLiteral("Total do Estoque:"), 10.5, 3},
+        {QStringLiteral("Total Geral:"), 15, 3},
+    };
+    int linha = dados[0];
+    for (const auto& t : totais) {
+        SCOPED_TRACE(t.rotulo.toStdString() + " " + std::to_string(t.valor));
+        linha = x.linhaCom(t.rotulo, linha + 1);
+        ASSERT_GT(linha, dados[t.depoisDe]);
+        if (t.depoisDe + 1 < 4)
+            EXPECT_LT(linha, dados[t.depoisDe + 1]);
+        const CelulaXlsx v = x.celula(linha, 6);
+        EXPECT_TRUE(v.numerica);
+        EXPECT_DOUBLE_EQ(v.numero, t.valor);
+    }
+    EXPECT_EQ(x.linhas().lastKey(), linha);  // nothing after the summary
+}
+
 TEST_F(MotorRelatorioTest, FindVisitsEveryOccurrenceInOrderAndWrapsAround)
 {
     produtos(130);
@@ -388,6 +481,9 @@ TEST_F(MotorRelatorioTest, PreviewNavigatesFindsAndExports)
     apresentacao.arquivos.enqueue(dir.filePath(QStringLiteral("saida.csv")));
     preview.btnExportarCsv->click();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("saida.csv"))));
+    apresentacao.arquivos.enqueue(dir.filePath(QStringLiteral("saida.xlsx")));
+    preview.btnExportarXlsx->click();
+    EXPECT_EQ(LeitorXlsx(dir.filePath(QStringLiteral("saida.xlsx"))).celula(1, 1).texto, doc->titulo());
     // Given up: nothing written, nothing said.
     const int antes = mensagens.count();
     preview.btnExportarPdf->click();
@@ -465,6 +561,9 @@ TEST_F(MotorRelatorioTest, ExportToAnUnwritablePlaceSaysSo)
     apresentacao.arquivos.enqueue(QStringLiteral("/pasta/que/nao/existe/r.pdf"));
     preview.btnExportarPdf->click();
     EXPECT_EQ(mensagens.last().text, QStringLiteral("Não foi possível gravar o arquivo /pasta/que/nao/existe/r.pdf."));
+    apresentacao.arquivos.enqueue(QStringLiteral("/pasta/que/nao/existe/r.xlsx"));
+    preview.btnExportarXlsx->click();
+    EXPECT_EQ(mensagens.last().text, QStringLiteral("Não foi possível gravar o arquivo /pasta/que/nao/existe/r.xlsx."));
 }
 
 } // namespace

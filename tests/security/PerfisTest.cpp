@@ -72,14 +72,14 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The catalogue
 
-TEST(CatalogoPermissoes, Has110UniqueCodesWithTheSystemsTexts)
+TEST(CatalogoPermissoes, Has111UniqueCodesWithTheSystemsTexts)
 {
     const auto catalogo = CatalogoPermissoes();
-    ASSERT_EQ(catalogo.size(), 110u);
+    ASSERT_EQ(catalogo.size(), 111u);
     QSet<QString> codigos;
     for (const auto& item : catalogo)
         codigos.insert(QString::fromUtf8(item.codigo));
-    EXPECT_EQ(codigos.size(), 110);
+    EXPECT_EQ(codigos.size(), 111);
 
     // A few rows by position, accents and odd spellings included.
     const struct {
@@ -102,6 +102,7 @@ TEST(CatalogoPermissoes, Has110UniqueCodesWithTheSystemsTexts)
         {107, "05.09", "Relatórios->Visão Geral"},
         {108, "06.10", "Utilitários->Verificação dos Saldos"},
         {109, "02.07", "Movimentação de Estoque->Inventário"},
+        {110, "06.11", "Utilitários->Importação de Planilhas"},
     };
     for (const auto& a : amostras) {
         EXPECT_STREQ(catalogo[a.posicao].codigo, a.codigo) << a.posicao;

@@ -126,7 +126,7 @@ TEST_F(TelaPermissoesTest, OffersEveryProfileButTheAdministratorsAndShowsTheFirs
     ASSERT_EQ(g->model()->rowCount(), int(CatalogoPermissoes().size()));
     // By code, ascending, the sort column's title in bold.
     EXPECT_EQ(g->model()->index(0, coluna(g, "Código")).data().toString(), QStringLiteral("01"));
-    EXPECT_EQ(g->model()->index(g->model()->rowCount() - 1, coluna(g, "Código")).data().toString(), QStringLiteral("06.10"));
+    EXPECT_EQ(g->model()->index(g->model()->rowCount() - 1, coluna(g, "Código")).data().toString(), QStringLiteral("06.11"));
     EXPECT_TRUE(g->dataSetModel()->titleBold(g->dataSetModel()->columnOf(QStringLiteral("CODIGO_MODULO"))));
     for (int i = 0; i < g->model()->rowCount(); ++i) {
         const bool negada = celula(g, i, QStringLiteral("Código")) == QLatin1String("03.04");
