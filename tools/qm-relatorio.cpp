@@ -1,10 +1,10 @@
-// qm-relatorio: a report of the catalogue written as a PDF file (or its rows as CSV), without a
+// qm-relatorio: a report of the catalogue written as a PDF file (or as a CSV or Excel spreadsheet), without a
 // display.
 //
 //   qm-relatorio --lista
-//   qm-relatorio --pedido CODIGO (--pdf | --csv) ARQUIVO [PASTA]
-//   qm-relatorio --requisicao CODIGO [--sem-valor] (--pdf | --csv) ARQUIVO [PASTA]
-//   qm-relatorio CHAVE [--de dd/mm/aaaa] [--ate dd/mm/aaaa] [--estoque CODIGO] ... (--pdf | --csv) ARQUIVO [PASTA]
+//   qm-relatorio --pedido CODIGO (--pdf | --csv | --xlsx) ARQUIVO [PASTA]
+//   qm-relatorio --requisicao CODIGO [--sem-valor] (--pdf | --csv | --xlsx) ARQUIVO [PASTA]
+//   qm-relatorio CHAVE [--de dd/mm/aaaa] [--ate dd/mm/aaaa] [--estoque CODIGO] ... (--pdf | --csv | --xlsx) ARQUIVO [PASTA]
 //
 // PASTA is the program folder (the one with qm.fdb, or with the Config.INI that says where the
 // database is); without it, the command's own folder. The report is the one the program would
@@ -14,6 +14,7 @@
 
 #include "DataModuleConexao.h"
 #include "ExportaRelatorio.h"
+#include "ExportaXlsx.h"
 #include "LinhaComandoRelatorios.h"
 #include "Mensagens.h"
 #include "MotorRelatorio.h"
@@ -66,6 +67,7 @@ public:
         switch (formato_) {
         case FormatoArquivo::Pdf: gravado = qm::relatorios::ExportaPdf(*documento, arquivo_); break;
         case FormatoArquivo::Csv: gravado = qm::relatorios::ExportaCsv(*documento, arquivo_); break;
+        case FormatoArquivo::Xlsx: gravado = qm::relatorios::ExportaXlsx(*documento, arquivo_); break;
         }
         if (!gravado)
             escreve(stderr, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(arquivo_)));

@@ -22,7 +22,8 @@ const QString kAte = QStringLiteral("--ate");
 const std::map<QString, FormatoArquivo>& formatos()
 {
     static const std::map<QString, FormatoArquivo> f = {{QStringLiteral("--pdf"), FormatoArquivo::Pdf},
-                                                         {QStringLiteral("--csv"), FormatoArquivo::Csv}};
+                                                         {QStringLiteral("--csv"), FormatoArquivo::Csv},
+                                                         {QStringLiteral("--xlsx"), FormatoArquivo::Xlsx}};
     return f;
 }
 
@@ -198,10 +199,10 @@ QString UsoQmRelatorio()
     for (const auto& [nome, opcao] : opcoes())
         nomes << QStringLiteral("[%1 %2]").arg(nome, opcao.valor);
     return QStringLiteral("Uso: qm-relatorio --lista\n"
-                          "     qm-relatorio --pedido CODIGO (--pdf | --csv) ARQUIVO [PASTA]\n"
-                          "     qm-relatorio --requisicao CODIGO [--sem-valor] (--pdf | --csv) ARQUIVO [PASTA]\n"
-                          "     qm-relatorio CHAVE [opções do relatório] [--inativos] (--pdf | --csv) ARQUIVO [PASTA]\n"
-                          "Gera o relatório em PDF (ou as suas linhas em CSV) no ARQUIVO, com o banco de dados da PASTA "
+                          "     qm-relatorio --pedido CODIGO (--pdf | --csv | --xlsx) ARQUIVO [PASTA]\n"
+                          "     qm-relatorio --requisicao CODIGO [--sem-valor] (--pdf | --csv | --xlsx) ARQUIVO [PASTA]\n"
+                          "     qm-relatorio CHAVE [opções do relatório] [--inativos] (--pdf | --csv | --xlsx) ARQUIVO [PASTA]\n"
+                          "Gera o relatório em PDF (ou numa planilha CSV ou do Excel) no ARQUIVO, com o banco de dados da PASTA "
                           "do programa (a pasta do qm.fdb ou do Config.INI; sem ela, a pasta do próprio comando). CHAVE é "
                           "a do catálogo de relatórios (--lista mostra todas, com as suas opções); as opções são as da "
                           "tela do relatório, e as datas que faltarem são a de hoje:\n     ")
@@ -268,7 +269,7 @@ PedidoLinhaComando LeArgumentos(const QStringList& argumentos)
         const QString valor = argumentos[++i];
         if (formato != formatos().end()) {
             if (!p.arquivo.isEmpty())
-                throw UsoIncorreto{QStringLiteral("Escolha um arquivo só: --pdf ou --csv.")};
+                throw UsoIncorreto{QStringLiteral("Escolha um arquivo só: --pdf, --csv ou --xlsx.")};
             p.arquivo = valor;
             p.formato = formato->second;
         } else if (a == QLatin1String("--pedido"))
@@ -296,7 +297,7 @@ PedidoLinhaComando LeArgumentos(const QStringList& argumentos)
         throw UsoIncorreto{QStringLiteral("Argumento a mais: %1").arg(soltos.at(1))};
     p.pasta = soltos.value(0);
     if (p.arquivo.isEmpty())
-        throw UsoIncorreto{QStringLiteral("Falta o arquivo do relatório: --pdf ARQUIVO ou --csv ARQUIVO.")};
+        throw UsoIncorreto{QStringLiteral("Falta o arquivo do relatório: --pdf, --csv ou --xlsx ARQUIVO.")};
     if (p.semValor && p.requisicao.isEmpty())
         throw UsoIncorreto{QStringLiteral("A opção --sem-valor é só da requisição.")};
     if (documento && (!p.opcoes.isEmpty() || p.inativos))

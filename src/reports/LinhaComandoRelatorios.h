@@ -7,9 +7,9 @@
 // family registers it.
 //
 //   qm-relatorio --lista
-//   qm-relatorio --pedido CODIGO (--pdf | --csv) ARQUIVO [PASTA]
-//   qm-relatorio --requisicao CODIGO [--sem-valor] (--pdf | --csv) ARQUIVO [PASTA]
-//   qm-relatorio CHAVE [--de dd/mm/aaaa] [--ate dd/mm/aaaa] [--estoque CODIGO] ... (--pdf | --csv) ARQUIVO [PASTA]
+//   qm-relatorio --pedido CODIGO (--pdf | --csv | --xlsx) ARQUIVO [PASTA]
+//   qm-relatorio --requisicao CODIGO [--sem-valor] (--pdf | --csv | --xlsx) ARQUIVO [PASTA]
+//   qm-relatorio CHAVE [--de dd/mm/aaaa] [--ate dd/mm/aaaa] [--estoque CODIGO] ... (--pdf | --csv | --xlsx) ARQUIVO [PASTA]
 
 #include "Relatorios.h"
 
@@ -20,7 +20,7 @@
 namespace qm::relatorios {
 
 // The kinds of file the command writes, by their options.
-enum class FormatoArquivo { Pdf, Csv };
+enum class FormatoArquivo { Pdf, Csv, Xlsx };
 
 // What the command was asked.
 struct PedidoLinhaComando {
@@ -31,7 +31,7 @@ struct PedidoLinhaComando {
     bool semValor = false;          // --sem-valor
     bool inativos = false;          // --inativos: product lists with the inactive products
     QHash<QString, QString> opcoes; // the other options and their values ("--de" -> "01/02/2024")
-    QString arquivo;                // the file of --pdf or --csv
+    QString arquivo;                // the file of --pdf, --csv or --xlsx
     FormatoArquivo formato = FormatoArquivo::Pdf;
     QString pasta;                  // the program folder; empty: the command's own
 };

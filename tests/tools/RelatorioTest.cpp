@@ -2,6 +2,7 @@
 // writes (read back with pdftotext), its refusals on standard error and its exit status.
 
 #include "../reports/DocumentosTeste.h"
+#include "../reports/LeitorXlsx.h"
 #include "../reports/RelatoriosTeste.h"
 #include "Relatorios.h"
 #include "DataModuleConexao.h"
@@ -183,9 +184,9 @@ TEST_F(RelatorioTest, WrongUseShowsWhatIsWrongAndTheUsage)
         QString mensagem;
     } casos[] = {
         {{QStringLiteral("--pdf"), pdf()}, QStringLiteral("Falta a chave do relatório.")},
-        {{QStringLiteral("PedidosDataI"), db.folder()}, QStringLiteral("Falta o arquivo do relatório: --pdf ARQUIVO ou --csv ARQUIVO.")},
+        {{QStringLiteral("PedidosDataI"), db.folder()}, QStringLiteral("Falta o arquivo do relatório: --pdf, --csv ou --xlsx ARQUIVO.")},
         {{QStringLiteral("PedidosDataI"), QStringLiteral("--pdf"), pdf(), QStringLiteral("--csv"), pdf(), db.folder()},
-         QStringLiteral("Escolha um arquivo só: --pdf ou --csv.")},
+         QStringLiteral("Escolha um arquivo só: --pdf, --csv ou --xlsx.")},
         {{QStringLiteral("--lista"), db.folder()}, QStringLiteral("A opção --lista vem sozinha.")},
         {{QStringLiteral("PedidosDataI"), QStringLiteral("--estoque"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf(), db.folder()},
          QStringLiteral("A opção --estoque não é do relatório PedidosDataI.")},
@@ -238,6 +239,23 @@ TEST_F(RelatorioTest, CsvIsThePreviewsExportOfTheSameReport)
     QFile exportado(doPrograma);
     ASSERT_TRUE(exportado.open(QIODevice::ReadOnly));
     EXPECT_EQ(doComando, exportado.readAll());
+}
+
+// The same report as an Excel workbook: its rows with the values as numbers.
+TEST_F(RelatorioTest, XlsxHoldsTheRowsWithTypedCells)
+{
+    const QString xlsx = saidas.filePath(QStringLiteral("relatorio.xlsx"));
+    const Execucao e = executa({QStringLiteral("PedidosUmFornecedorI"), QStringLiteral("--de"), QStringLiteral("01/02/2024"),
+                                QStringLiteral("--ate"), QStringLiteral("29/02/2024"), QStringLiteral("--fornecedor"),
+                                QStringLiteral("10"), QStringLiteral("--xlsx"), xlsx, db.folder()});
+    ASSERT_EQ(e.status, 0) << e.erros.toStdString();
+    const LeitorXlsx x(xlsx);
+    const int linha = x.linhaCom(QStringLiteral("NF300"));
+    ASSERT_GT(linha, 0);
+    bool valor = false;
+    for (const CelulaXlsx& c : x.linhas().value(linha))
+        valor = valor || (c.numerica && c.numero == 250);
+    EXPECT_TRUE(valor);
 }
 
 // Every report the command can write, with the options it takes; a script reads the key and
