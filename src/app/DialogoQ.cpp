@@ -1,5 +1,7 @@
 #include "DialogoQ.h"
 
+#include "TamanhoTelas.h"
+
 #include <QLayout>
 #include <QShowEvent>
 
@@ -28,6 +30,7 @@ DialogoQ::DialogoQ(QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    LembraTamanho(this);
 }
 
 void DialogoQ::showEvent(QShowEvent* event)
