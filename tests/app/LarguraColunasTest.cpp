@@ -2,6 +2,7 @@
 // selected row and of the sort column's title; the descriptive column takes the room the others
 // leave; a width the user drags stays.
 #include "DBGrid.h"
+#include "ImpressaoTeste.h"
 
 #include <gtest/gtest.h>
 
