@@ -4,11 +4,19 @@
 // ClientDataSet through a DataSetModel. The grid's current row and the dataset's cursor follow
 // each other; a click on a column title is reported so the screen can sort by it
 // (InverteOrdemColuna + OrdenaGrid).
+//
+// Columns are as wide as what they show (titles and cells, measured in the bold of the selected
+// row and of the sort column's title), so codes, dates and money are never cut; the descriptive
+// column (a description, a name) takes the room the others leave. A width the user drags is kept
+// for that field while the grid lives.
 
 #include "DataSetModel.h"
 
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include <vector>
 
 class DBGrid;
 
@@ -37,15 +45,35 @@ public:
     qm::ClientDataSet* dataSet() const;
     qm::DataSetModel* dataSetModel() const { return model_; }
 
+    // The field whose column takes the free room; by default the widest text field shown.
+    void setDescriptiveField(const QString& field);
+    int descriptiveColumn() const;
+
+    // Widens `column` (unless it is the descriptive one or the user set its width) when `text`
+    // would be cut in it: the delegate asks for every cell it paints.
+    void fitText(int column, const QString& text);
+
 signals:
     void titleClicked(int column);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void followDataSet(int row);
     void followView(const QModelIndex& current);
     void applyColumnWidths();
+    void measureRows(int first, int last);
+    void setWidths();
+    QFontMetrics boldMetrics() const;
+    int contentWidth(const QFontMetrics& metrics, const QString& text) const;
 
     qm::DataSetModel* model_ = nullptr;
-    QStringList columnFields_;  // the fields the widths were set for
+    QStringList columnFields_;  // the fields the widths were measured for
+    std::vector<int> natural_;  // per column: what its title and cells need
+    QHash<QString, int> userWidths_;  // field -> width the user dragged
+    QString descriptiveField_;
     bool syncing_ = false;
+    bool sizing_ = false;
+    bool widthsPending_ = false;
 };

@@ -1,6 +1,7 @@
 #include "DialogoQ.h"
 
 #include "ClientDataSet.h"
+#include "TamanhoTelas.h"
 
 #include <QLayout>
 #include <QHideEvent>
@@ -31,6 +32,7 @@ DialogoQ::DialogoQ(QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    LembraTamanho(this);
 }
 
 void DialogoQ::showEvent(QShowEvent* event)

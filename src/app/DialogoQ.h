@@ -3,7 +3,7 @@
 // The modal screen every dialog of the program is built on: created once and kept, it runs its
 // show handler (FormShow) each time the program shows it, and only its own "Fechar" closes it
 // (Escape and the window's close box do nothing), so a half-typed record is never dropped by a
-// stray key.
+// stray key. It opens at the size TamanhoTelas.h describes.
 
 #include <QDialog>
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyleOption>
 #include <QTimer>
 #include <QValidator>
 
@@ -153,11 +154,31 @@ TEditQ::TEditQ(QWidget* parent) : QLineEdit(parent)
     pintaFundo(this, QPalette::Base, corJanela());
     setValidator(new EditQValidator(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& texto) { textoAnterior_ = texto; });
+    // A text the program writes into a field the user is not in (a product's description) is
+    // read from its start: Qt puts the cursor, and so the view, at its end, even when the text
+    // written is the one the field held. What the user does (keys, a paste, the mouse) and a
+    // selection the program makes stay as they are.
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int posicao) {
+        if (posicao != 0 && !dentro_ && !hasFocus() && !teclando_ && !colando_ && !hasSelectedText()
+            && QGuiApplication::mouseButtons() == Qt::NoButton)
+            setCursorPosition(0);
+    });
 }
 
 QSize TEditQ::sizeHint() const
 {
     return {QLineEdit::sizeHint().width(), kAltura};
+}
+
+int TEditQ::larguraPara(const QString& texto) const
+{
+    // As QLineEdit measures its own hint: the text, its inner margins and the cursor, then the
+    // style's frame around them.
+    QStyleOptionFrame opcao;
+    initStyleOption(&opcao);
+    const QMargins margens = textMargins();
+    const int largura = fontMetrics().horizontalAdvance(texto) + 2 * 2 + margens.left() + margens.right() + 1;
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &opcao, QSize(largura, kAltura), this).width();
 }
 
 void TEditQ::setCorFoco(const QColor& cor)
@@ -431,10 +452,13 @@ void TEditQ::focusOutEvent(QFocusEvent* event)
         pintaFundo(this, QPalette::Base, corJanela());
         return;
     }
-    if (saida())
+    if (saida()) {
+        // What the user typed is shown from its start once he has left it, as any other text.
+        setCursorPosition(0);
         emit exited();
-    else
+    } else {
         retomaFoco();
+    }
 }
 
 bool TEditQ::filtraTeclaNumerica(QKeyEvent* event)
@@ -491,6 +515,7 @@ bool TEditQ::trataTeclaData(QKeyEvent* event)
 
 void TEditQ::keyPressEvent(QKeyEvent* event)
 {
+    const QScopedValueRollback<bool> teclando(teclando_, true);
     if (event->matches(QKeySequence::Paste)) {
         const QScopedValueRollback<bool> colando(colando_, true);
         QLineEdit::keyPressEvent(event);

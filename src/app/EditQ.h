@@ -127,6 +127,8 @@ signals:
 
 public:
     QSize sizeHint() const override;
+    // The width that shows `texto` whole in this field, frame and margins included.
+    int larguraPara(const QString& texto) const;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -174,6 +176,8 @@ private:
     QString textoAnterior_;
     // A paste or a drop is being made (keys, context menu, middle button, mouse).
     bool colando_ = false;
+    // A key is being handled.
+    bool teclando_ = false;
 };
 
 // A new field named `nome` taking at most `tamanho` characters.

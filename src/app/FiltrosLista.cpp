@@ -5,6 +5,7 @@
 #include "EditQ.h"
 #include "LabelQ.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 
@@ -37,13 +38,17 @@ TBitBtnQ* filtrar(QWidget* tela, const QString& nome)
 
 TFiltrosLista::TFiltrosLista(QWidget* tela, const Configuracao& configuracao) : linha(new QHBoxLayout)
 {
-    QHBoxLayout* mostrar = nullptr;
-    gbMostrar = grupo(tela, QStringLiteral("gbMostrar"), QStringLiteral("Mostrar"), mostrar);
+    gbMostrar = new QGroupBox(QStringLiteral("Mostrar"), tela);
+    gbMostrar->setObjectName(QStringLiteral("gbMostrar"));
+    // Two boxes a row: the five situations in one row would make the list wider than a
+    // 1366-pixel screen beside the filter and the quick search.
+    auto* mostrar = new QGridLayout(gbMostrar);
     for (const Caixa& c : configuracao.caixas) {
         auto* caixa = new TCheckBoxQ(c.caption, tela);
         caixa->setObjectName(c.nome);
         caixa->setChecked(true);
-        mostrar->addWidget(caixa);
+        const int n = int(caixas.size());
+        mostrar->addWidget(caixa, n / 2, n % 2);
         caixas.push_back(caixa);
     }
     linha->addWidget(gbMostrar);

@@ -21,6 +21,14 @@ void RegistroTelas::remove(const QString& tela)
 
 bool RegistroTelas::existe(const QString& tela) const { return telas_.count(tela) > 0; }
 
+QStringList RegistroTelas::nomes() const
+{
+    QStringList r;
+    for (const auto& [nome, abre] : telas_)
+        r << nome;
+    return r;
+}
+
 bool RegistroTelas::abre(const QString& tela, const QString& argumento) const
 {
     const auto it = telas_.find(tela);

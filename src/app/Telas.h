@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -30,6 +31,8 @@ public:
     void registra(const QString& tela, AbreTela abre);
     void remove(const QString& tela);
     bool existe(const QString& tela) const;
+    // Every registered screen, by name.
+    QStringList nomes() const;
     // Opens `tela` with `argumento`; false (and nothing happens) when it is not registered.
     bool abre(const QString& tela, const QString& argumento = {}) const;
 

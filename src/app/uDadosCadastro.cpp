@@ -43,7 +43,9 @@ TfDadosCadastro::TfDadosCadastro(const Configuracao& configuracao, QWidget* pare
     : DialogoQ(parent), cfg_(configuracao)
 {
     setObjectName(cfg_.nome);
-    setMinimumWidth(440);
+    // The width it is designed with; the fields give the height (and more width when they need
+    // it). A minimum set on the window would instead squeeze the fields below their own.
+    resize(440, 0);
 
     auto* raiz = new QVBoxLayout(this);
 

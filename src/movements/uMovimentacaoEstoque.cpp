@@ -73,6 +73,10 @@ TfMovimentacaoEstoque::TfMovimentacaoEstoque(const Configuracao& configuracao, Q
     if (btnNProduto)
         Campo(produto, QString(), btnNProduto);
     Campo(produto, QStringLiteral("Descrição do Produto"), edDescricao, QStringLiteral("lbDescricao"));
+    // The description takes the room the window gives; the codes keep theirs. It shows a whole
+    // description of the register (50 characters) whenever the screen is wide enough.
+    produto->setStretch(produto->count() - 1, 1);
+    edDescricao->setMinimumWidth(edDescricao->larguraPara(QString(50, u'X')));
     Campo(produto, QStringLiteral("Unidade"), edUnidade, QStringLiteral("lbUnidade"));
 
     linhaValores_ = NovaLinha();

@@ -425,7 +425,9 @@ void TfPrincipal::criaBarraFerramentas()
         connect(a, &QAction::triggered, this, b.clique);
         if (QWidget* w = ToolBarPrincipal->widgetForAction(a)) {
             w->setObjectName(texto(b.nome));
-            w->setFixedSize(115, 52);
+            // 115 x 52 at least; a caption wider than that ("Pedidos de Compra") widens its
+            // button instead of being cut.
+            w->setMinimumSize(115, 52);
         }
     }
 }

@@ -61,7 +61,7 @@ bool soDigitos(const QString& texto)
 
 TfDadosFornecedores::TfDadosFornecedores(QWidget* parent) : TfDadosCadastro(configuracaoTela(), parent)
 {
-    setMinimumWidth(760);
+    resize(760, 0);
     auto* area = new QWidget(Campos());
     area->setObjectName(QStringLiteral("pnFornecedor"));
     auto* grade = new QGridLayout(area);

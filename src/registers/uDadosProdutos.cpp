@@ -102,7 +102,7 @@ bool sim(const TComboBoxQ* cb) { return cb->currentText() == kSim; }
 
 TfDadosProdutos::TfDadosProdutos(QWidget* parent) : TfDadosCadastro(configuracaoTela(), parent)
 {
-    setMinimumWidth(820);
+    resize(820, 0);
     auto* area = new QWidget(Campos());
     area->setObjectName(QStringLiteral("pnProduto"));
     auto* g = new QGridLayout(area);
@@ -257,6 +257,9 @@ void TfDadosProdutos::MontaEstoques()
         l.edEstoque = new TEditQ(painel);
         l.edEstoque->setObjectName(QStringLiteral("edEstoque") + n);
         l.edEstoque->setText(e.Nome);
+        // The stock's whole name, up to a width that leaves room for the figures beside it.
+        l.edEstoque->setMinimumWidth(
+            qMin(l.edEstoque->larguraPara(e.Nome.trimmed()), l.edEstoque->larguraPara(QString(30, u'X'))));
         l.edEstoque->setReadOnly(true);
         l.edEstoque->setFocusPolicy(Qt::ClickFocus);
         l.edLocalizacao = campoTexto(painel, QStringLiteral("edLocalizacao") + n, 20);
@@ -278,6 +281,7 @@ void TfDadosProdutos::MontaEstoques()
         ++linha;
     }
     g->setRowStretch(linha, 1);
+    g->setColumnStretch(0, 1);  // the names take the room the figures leave
     // The panel of the previous showing goes with its fields.
     sbEstoques->setWidget(painel);
     painelEstoques_ = painel;

@@ -8,6 +8,7 @@
 #include "Mensagens.h"
 #include "MotorRelatorio.h"
 #include "RotinasCadastro.h"
+#include "TamanhoTelas.h"
 #include "TextosGravaveis.h"
 #include "uFuncoes.h"
 
@@ -124,6 +125,7 @@ TfCabecalhoRelatorios::TfCabecalhoRelatorios(QWidget* parent) : QDialog(parent)
     connect(btnGravar, &QAbstractButton::clicked, this, &TfCabecalhoRelatorios::btnGravarClick);
     connect(btnFechar, &QAbstractButton::clicked, this, &TfCabecalhoRelatorios::btnFecharClick);
     cbTextoImagemChange();
+    LembraTamanho(this);
 }
 
 void TfCabecalhoRelatorios::showEvent(QShowEvent* event)

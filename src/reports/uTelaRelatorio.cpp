@@ -5,6 +5,7 @@
 #include "LabelQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "TamanhoTelas.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ TfTelaRelatorio::TfTelaRelatorio(const QString& classe, const QString& caption, 
 
     connect(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
     connect(btnFechar, &QPushButton::clicked, this, &TfTelaRelatorio::btnFecharClick);
+    LembraTamanho(this);
 }
 
 TfTelaRelatorio::~TfTelaRelatorio()

@@ -9,6 +9,7 @@
 #include "LabelQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "TamanhoTelas.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -99,6 +100,7 @@ TfConsultaLogsUsuarios::TfConsultaLogsUsuarios(QWidget* parent) : QDialog(parent
     connect(btnFiltrar, &QAbstractButton::clicked, this, &TfConsultaLogsUsuarios::btnFiltrarClick);
     connect(dbgLogs, &DBGrid::titleClicked, this, &TfConsultaLogsUsuarios::dbgLogsTitleClick);
     connect(btnFechar, &QAbstractButton::clicked, this, &TfConsultaLogsUsuarios::btnFecharClick);
+    LembraTamanho(this);
 }
 
 TfConsultaLogsUsuarios::~TfConsultaLogsUsuarios() = default;

@@ -10,6 +10,7 @@
 #include "LabelQ.h"
 #include "Mensagens.h"
 #include "RotinasCadastro.h"
+#include "TamanhoTelas.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ TfManutPermissoes::TfManutPermissoes(QWidget* parent) : QDialog(parent)
     connect(dbgPermissoes, &DBGrid::titleClicked, this, &TfManutPermissoes::dbgPermissoesTitleClick);
     connect(btnAlterarPermissao, &QAbstractButton::clicked, this, &TfManutPermissoes::btnAlterarPermissaoClick);
     connect(btnFechar, &QAbstractButton::clicked, this, &TfManutPermissoes::btnFecharClick);
+    LembraTamanho(this);
 }
 
 TfManutPermissoes::~TfManutPermissoes() = default;

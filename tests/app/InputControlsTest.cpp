@@ -410,6 +410,23 @@ TEST_F(ControlesTest, ValorLidoIgnoraAFormatacao)
     EXPECT_EQ(campo->valor(), Decimal::fromScaled(125, 1));
 }
 
+// A text longer than the field is shown from its start: the program's (a product's description)
+// and the user's once he has left the field; while he types, the cursor stays where he is.
+TEST_F(ControlesTest, TextoLongoApareceDesdeOComeco)
+{
+    const QString longo = QStringLiteral("FURADEIRA DE IMPACTO PROFISSIONAL 800W COM MALETA");
+    campo->setText(longo);
+    EXPECT_EQ(campo->cursorPosition(), 0);
+
+    entra(campo);
+    campo->end(false);
+    digita(campo, "X");
+    EXPECT_EQ(campo->cursorPosition(), longo.size() + 1);
+    sai();
+    EXPECT_EQ(campo->text(), longo + "X");
+    EXPECT_EQ(campo->cursorPosition(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Date fields.
 
