@@ -2,23 +2,15 @@
 // holds qm.fdb for the process that opened it), then the connection step, then the main window,
 // whose show handler runs the rest of the start sequence.
 #include "AplicacaoQ.h"
-#include "Cadastros.h"
 #include "DataModuleConexao.h"
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
-#include "Relatorios.h"
+#include "RegistraTelas.h"
 #include "Seguranca.h"
 #include "SinaisEncerramento.h"
-#include "TelasMovimentacoes.h"
-#include "TelasPedidos.h"
-#include "TelasRequisicoes.h"
-#include "TelasSeguranca.h"
-#include "TelasUsuarios.h"
 #include "Telas.h"
-#include "TelasManutencao.h"
 #include "uAbertura.h"
 #include "uPrincipal.h"
-#include "uVisaoGeral.h"
 
 #include <QApplication>
 
@@ -44,16 +36,7 @@ int main(int argc, char** argv)
     InstalaEncerramentoPorSinal(encerraPorSinal);
     TraduzDialogos();
     RegistraRotinasSeguranca();
-    RegistraTelasSeguranca();
-    RegistraTelasUsuarios();
-    RegistraTelasCadastros();
-    RegistraTelasMovimentacoes();
-    RegistraTelasRequisicoes();
-    RegistraTelasPedidos();
-    RegistraRelatorios();
-    RegistraTelasRelatorios();
-    RegistraTelasManutencao();
-    RegistraTelasVisaoGeral();
+    RegistraTelasDoPrograma();
 
     if (!VerificaInstanciaUnica())
         return 0;

@@ -12,13 +12,9 @@
 #include "CatalogoRelatorios.h"
 #include "Configuracoes.h"
 #include "ProgramFolder.h"
+#include "RegistraTelas.h"
 #include "Relatorios.h"
-#include "TelasManutencao.h"
 #include "TelasMovimentacoes.h"
-#include "TelasPedidos.h"
-#include "TelasRequisicoes.h"
-#include "TelasSeguranca.h"
-#include "TelasUsuarios.h"
 #include "uEntradaEstoque.h"
 #include "uSaidaEstoque.h"
 
@@ -175,15 +171,7 @@ class LayoutTelasTest : public qm::test::TelaTeste {
 protected:
     static void SetUpTestSuite()
     {
-        RegistraTelasSeguranca();
-        RegistraTelasUsuarios();
-        RegistraTelasCadastros();
-        RegistraTelasMovimentacoes();
-        RegistraTelasRequisicoes();
-        RegistraTelasPedidos();
-        RegistraRelatorios();
-        RegistraTelasRelatorios();
-        RegistraTelasManutencao();
+        RegistraTelasDoPrograma();
     }
 
     void SetUp() override
