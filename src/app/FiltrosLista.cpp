@@ -1,8 +1,11 @@
 #include "FiltrosLista.h"
 
+#include <QTimer>
+
 #include "BitBtnQ.h"
 #include "CheckBoxQ.h"
 #include "EditQ.h"
+#include "uFuncoes.h"
 #include "LabelQ.h"
 
 #include <QGridLayout>
@@ -79,6 +82,22 @@ TFiltrosLista::TFiltrosLista(QWidget* tela, const Configuracao& configuracao) : 
         ColunaRotulada(tela, busca, QString(), botao);
         buscas.push_back(campo);
         botoesBusca.push_back(botao);
+
+        // Runs the search as its button does, once the typing pauses on a value worth searching
+        // (an empty field or a number 0 would only be refused); the button, clicked meanwhile,
+        // makes the pending run unnecessary.
+        auto* pausa = new QTimer(campo);
+        pausa->setSingleShot(true);
+        pausa->setInterval(kPausaFiltroLista);
+        const bool numero = b.numero;
+        QObject::connect(campo, &QLineEdit::textEdited, pausa, qOverload<>(&QTimer::start));
+        QObject::connect(botao, &QAbstractButton::clicked, pausa, &QTimer::stop);
+        QObject::connect(pausa, &QTimer::timeout, botao, [campo, botao, numero] {
+            const QString texto = campo->text().trimmed();
+            const bool completo = numero ? SomenteNumeros(texto).toLongLong() > 0 : !texto.isEmpty();
+            if (completo && campo->isVisible())
+                botao->click();
+        });
     }
     linha->addWidget(gbBuscaRapida);
 }

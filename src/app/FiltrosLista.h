@@ -5,7 +5,8 @@
 // Inicial, Data Final) and a record of another register named by its code (its search button
 // and F5 included), with its "Filtrar"; "Busca Rápida", one field and one "Filtrar" per quick
 // search. The screen puts `linha` where the band goes, keeps the widgets under its own names
-// and connects the buttons: what a filter means is the screen's.
+// and connects the buttons: what a filter means is the screen's. A quick search also runs by
+// itself when the user stops typing a complete value (a number above 0, a text) for a moment.
 
 #include "CampoCodigoCadastro.h"
 
@@ -18,6 +19,9 @@ class QHBoxLayout;
 class TBitBtnQ;
 class TCheckBoxQ;
 class TEditQ;
+
+// The pause in typing after which a list's filter runs by itself (ms).
+constexpr int kPausaFiltroLista = 400;
 
 struct TFiltrosLista {
     struct Caixa {

@@ -20,6 +20,7 @@
 #include "ClientDataSet.h"
 
 #include "DialogoQ.h"
+#include "FiltrosLista.h"
 #include <QString>
 #include <QVariant>
 
@@ -88,7 +89,7 @@ public:
     // The pause after the last key typed in the filter field, after which the list is
     // filtered; Enter filters at once.
     QTimer* tmFiltro;
-    static constexpr int kPausaFiltro = 400;  // ms
+    static constexpr int kPausaFiltro = kPausaFiltroLista;  // ms
 
     // A screen that picks records from this list: in "Busca" with `Modulo` = `modulo`,
     // "&Selecionar" hands the chosen code to `recebe` (which puts it in that screen's code field).

@@ -61,6 +61,7 @@ void TPecaLote::Carrega(int idProduto, int idEstoque, bool comSaldo)
 {
     lotes_.clear();
     vencidoConfirmado_ = 0;
+    retirada_ = comSaldo;
     try {
         lotes_ = comSaldo ? LotesComSaldo(idProduto, idEstoque) : LotesDoProduto(idProduto, idEstoque);
     } catch (const std::exception& e) {
@@ -76,7 +77,7 @@ void TPecaLote::Carrega(int idProduto, int idEstoque, bool comSaldo)
                 cbLote->setItemData(cbLote->count() - 1, QBrush(Qt::red), Qt::ForegroundRole);
         }
     }
-    aceito_ = LoteProposto(lotes_, hoje);
+    aceito_ = retirada_ ? LoteProposto(lotes_, hoje) : (lotes_.empty() ? -1 : 0);
     selecionaAceito();
 }
 
@@ -94,7 +95,7 @@ void TPecaLote::escolhido(int i)
     if (i < 0 || i >= int(lotes_.size()))
         return;
     const TLote& lote = lotes_[size_t(i)];
-    if (lote.Vencido(QDate::currentDate()) && lote.IdLote != vencidoConfirmado_) {
+    if (retirada_ && lote.Vencido(QDate::currentDate()) && lote.IdLote != vencidoConfirmado_) {
         const QString pergunta = QStringLiteral("O lote %1 está vencido desde %2, confirma a saída do produto desse "
                                                 "lote ?")
                                      .arg(lote.Descricao.trimmed(), lote.Validade.toString(QStringLiteral("dd/MM/yyyy")));

@@ -37,8 +37,9 @@ public:
     // Gravar).
     void Mostra(bool sim);
     bool Visivel() const;
-    // Reloads the lots with stock of the product in the stock (every lot it has there, without
-    // `comSaldo`: a count finds goods on empty ones too) and selects the first one.
+    // Reloads the lots with stock of the product in the stock and proposes one, as above. Without
+    // `comSaldo` (a count, which finds goods on empty lots too and takes nothing out): every lot it
+    // has there, the first one selected, an expired lot chosen without a question.
     void Carrega(int idProduto, int idEstoque, bool comSaldo = true);
     // The validity and quantity of the selected lot.
     void Atualiza();
@@ -53,6 +54,7 @@ private:
     // back to; and the expired lot he agreed to take from, which is not asked again.
     int aceito_ = -1;
     int vencidoConfirmado_ = 0;
+    bool retirada_ = true;  // goods leave the lot: expired lots are asked for
     TLabelQ* lbLote_ = nullptr;
     TLabelQ* lbValidade_ = nullptr;
     TLabelQ* lbQuantidadeLote_ = nullptr;

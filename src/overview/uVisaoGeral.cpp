@@ -64,7 +64,7 @@ QChartView* novoGrafico(QWidget* dono, const QString& nome, const QString& titul
     auto* vista = new QChartView(grafico, dono);
     vista->setObjectName(nome);
     vista->setRenderHint(QPainter::Antialiasing);
-    vista->setMinimumSize(420, 230);
+    vista->setMinimumSize(420, 180);
     return vista;
 }
 
@@ -95,7 +95,7 @@ TfVisaoGeral::TfVisaoGeral(QWidget* parent) : DialogoQ(parent), estado_(std::mak
     setObjectName(QStringLiteral("fVisaoGeral"));
     setWindowTitle(QStringLiteral("Visão Geral"));
     setModal(false);
-    resize(1180, 820);
+    resize(1180, 720);
     auto* raiz = new QVBoxLayout(this);
 
     auto* topo = new QHBoxLayout;

@@ -213,7 +213,9 @@ TEST_F(SaidaDefinitivaTest, RefusalsWriteNothingAndKeepWhatWasTyped)
         // A fresh showing: the cursor a refusal left in a field would run that field's own checks.
         TfSaidaDefinitivaEstoque* f = abre();
         // Written straight into the fields: the refusals of Gravar are under test, not those of
-        // leaving each field.
+        // leaving each field, so the cursor waits in a field without checks of its own (the
+        // screen opens on the product code, whose leaving looks the product up).
+        f->edDocumento->setFocus();
         f->edCodigo->setText(c.codigo);
         f->edQuantidadeAtual->setValor(dec(c.atual));
         f->edQuantidade->setText(c.quantidade);

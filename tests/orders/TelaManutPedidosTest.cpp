@@ -207,6 +207,11 @@ TEST_F(TelaManutPedidosTest, FiltersPeriodBoxesSupplierAndQuickSearches)
     digita(l->edBuscaDocumento, QStringLiteral("nf2"));
     clica(l->btnFiltrarDocumento);
     EXPECT_EQ(grade(l->dbgPedidos), QStringList{"2"});
+    // Typing is enough: after a pause the search runs by itself.
+    digita(l->edBuscaCodigo, QStringLiteral("3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grade(l->dbgPedidos) == QStringList{"3"}; }, 3000));
+    digita(l->edBuscaDocumento, QStringLiteral("nf2"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grade(l->dbgPedidos) == QStringList{"2"}; }, 3000));
     // A quick search by number asks for one; the list stays as it was.
     digita(l->edBuscaCodigo, QStringLiteral("0"));
     clica(l->btnFiltrarCodigo);

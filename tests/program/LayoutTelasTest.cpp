@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QSet>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,8 +68,21 @@ bool aoAbrir(const QWidget* dono, const std::function<void()>& abre, const std::
             tela->done(QDialog::Rejected);
     });
     timer.start();
+    QSet<QWidget*> antes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            antes.insert(w);
     abre();
     timer.stop();
+    // A window that is not modal (the overview) is shown and the call returns at once.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* tela = qobject_cast<QDialog*>(w);
+        if (abriu || !tela || tela == dono || !tela->isVisible() || antes.contains(tela))
+            continue;
+        abriu = true;
+        acao(tela);
+        tela->close();
+    }
     return abriu;
 }
 

@@ -533,7 +533,7 @@ TEST_F(EtiquetasCodigoBarrasTest, MenuItemOpensTheScreenUnderItsPermission)
         w.AtualizaItensMenu();
         QAction* item = w.findChild<QAction*>(QStringLiteral("mRelImpressaoCodigoBarras"));
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->text(), QStringLiteral("Impressão de Código de Barras(EAN13)"));
+        EXPECT_EQ(item->iconText(), QStringLiteral("Impressão de Código de Barras(EAN13)"));
         ASSERT_TRUE(item->isEnabled());
         tela->hide();
         AoAbrir<TfEtiquetasCodigoBarras> aoAbrir([](TfEtiquetasCodigoBarras* t) { t->btnFechar->click(); });

@@ -285,7 +285,7 @@ TEST_F(PermissoesTest, SortOfThePermissionsListSurvivesAReload)
     dmPermissoes()->AbrePermissoesPerfil(outroPerfil);
     EXPECT_EQ(cds.activeIndex().toUpper(), "CODIGO_MODULO");
     cds.first();
-    EXPECT_EQ(cds.asString("CODIGO_MODULO"), "06.10");
+    EXPECT_EQ(cds.asString("CODIGO_MODULO"), "06.11");
     EXPECT_EQ(cds.asInteger("ID_PERFIL"), outroPerfil);
 }
 

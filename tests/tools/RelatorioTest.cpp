@@ -250,11 +250,18 @@ TEST_F(RelatorioTest, XlsxHoldsTheRowsWithTypedCells)
                                 QStringLiteral("10"), QStringLiteral("--xlsx"), xlsx, db.folder()});
     ASSERT_EQ(e.status, 0) << e.erros.toStdString();
     const LeitorXlsx x(xlsx);
-    const int linha = x.linhaCom(QStringLiteral("NF300"));
-    ASSERT_GT(linha, 0);
+    // The order of NF300: its row holds the total 250 as a number.
+    int linhas = 0;
     bool valor = false;
-    for (const CelulaXlsx& c : x.linhas().value(linha))
-        valor = valor || (c.numerica && c.numero == 250);
+    for (const auto& linha : x.linhas()) {
+        bool nf300 = false;
+        for (const CelulaXlsx& c : linha)
+            nf300 = nf300 || c.texto == QLatin1String("NF300");
+        linhas += nf300 ? 1 : 0;
+        for (const CelulaXlsx& c : linha)
+            valor = valor || (nf300 && c.numerica && c.numero == 250);
+    }
+    EXPECT_EQ(linhas, 1);
     EXPECT_TRUE(valor);
 }
 
