@@ -4,6 +4,7 @@
 #include "ComboBoxQ.h"
 #include "DBGrid.h"
 #include "DataModuleProdutos.h"
+#include "EscolhaEstoque.h"
 #include "DestinosBusca.h"
 #include "Dicas.h"
 #include "LabelQ.h"
@@ -41,17 +42,7 @@ TfImportarNFE::TfImportarNFE(QWidget* parent) : DialogoQ(parent)
     resize(980, 600);
     auto* raiz = new QVBoxLayout(this);
 
-    auto* linhaEstoque = new QHBoxLayout;
-    auto* lbEstoque = new TLabelQ(QStringLiteral("Estoque"), this);
-    lbEstoque->setObjectName(QStringLiteral("lbEstoque"));
-    cbEstoque = new TComboBoxQ(this);
-    cbEstoque->setObjectName(QStringLiteral("cbEstoque"));
-    cbEstoque->setMinimumWidth(320);
-    lbEstoque->setBuddy(cbEstoque);
-    linhaEstoque->addWidget(lbEstoque);
-    linhaEstoque->addWidget(cbEstoque);
-    linhaEstoque->addStretch(1);
-    raiz->addLayout(linhaEstoque);
+    cbEstoque = LinhaEstoque(this, raiz);
 
     BitBtnQ4 = new TBitBtnQ(QStringLiteral("Clique aqui e escolha o arquivo XML da NF-e que deseja importar"), this);
     BitBtnQ4->setObjectName(QStringLiteral("BitBtnQ4"));
@@ -132,24 +123,14 @@ TfImportarNFE::~TfImportarNFE()
 
 int TfImportarNFE::IdEstoque() const
 {
-    return cbEstoque->currentIndex() < 0 ? 0 : cbEstoque->currentData().toInt();
+    return EstoqueEscolhido(cbEstoque);
 }
 
 void TfImportarNFE::FormShow()
 {
     Importou = false;
     LimpaPlano();
-    {
-        const QSignalBlocker bloqueio(cbEstoque);
-        cbEstoque->clear();
-        try {
-            for (const TEstoqueProduto& e : dmProdutos()->Estoques())
-                cbEstoque->addItem(e.Nome, e.IdEstoque);
-        } catch (const std::exception& e) {
-            MensagemErro(MensagemDe(e));
-        }
-        cbEstoque->setCurrentIndex(cbEstoque->count() > 0 ? 0 : -1);
-    }
+    CarregaEstoques(cbEstoque);
     BitBtnQ4->setFocus();
 }
 

@@ -6,6 +6,7 @@
 #include "ComboBoxQ.h"
 #include "DBGrid.h"
 #include "DataModuleProdutos.h"
+#include "EscolhaEstoque.h"
 #include "Dicas.h"
 #include "EditQ.h"
 #include "LabelQ.h"
@@ -80,17 +81,7 @@ TfSugestaoReposicao::TfSugestaoReposicao(QWidget* parent) : DialogoQ(parent)
     resize(1000, 640);
     auto* raiz = new QVBoxLayout(this);
 
-    auto* linhaEstoque = new QHBoxLayout;
-    auto* lbEstoque = new TLabelQ(QStringLiteral("Estoque"), this);
-    lbEstoque->setObjectName(QStringLiteral("lbEstoque"));
-    cbEstoque = new TComboBoxQ(this);
-    cbEstoque->setObjectName(QStringLiteral("cbEstoque"));
-    cbEstoque->setMinimumWidth(320);
-    lbEstoque->setBuddy(cbEstoque);
-    linhaEstoque->addWidget(lbEstoque);
-    linhaEstoque->addWidget(cbEstoque);
-    linhaEstoque->addStretch(1);
-    raiz->addLayout(linhaEstoque);
+    cbEstoque = LinhaEstoque(this, raiz);
 
     auto* lbSugestao = new TLabelQ(QStringLiteral("Produtos com quantidade igual ou abaixo do estoque mínimo, por "
                                                   "fornecedor da última entrada"),
@@ -157,7 +148,7 @@ TfSugestaoReposicao::TfSugestaoReposicao(QWidget* parent) : DialogoQ(parent)
 
 int TfSugestaoReposicao::IdEstoque() const
 {
-    return cbEstoque->currentIndex() < 0 ? 0 : cbEstoque->currentData().toInt();
+    return EstoqueEscolhido(cbEstoque);
 }
 
 void TfSugestaoReposicao::FormShow()
@@ -169,17 +160,7 @@ void TfSugestaoReposicao::FormShow()
                 lista::aplicaMascara(*cds, campo, MascaraQuantidade);
     }
     lista::aplicaMascara(CdsSugestao, QStringLiteral("VALOR_UNITARIO"), MascaraValor);
-    {
-        const QSignalBlocker bloqueio(cbEstoque);
-        cbEstoque->clear();
-        try {
-            for (const TEstoqueProduto& e : dmProdutos()->Estoques())
-                cbEstoque->addItem(e.Nome, e.IdEstoque);
-        } catch (const std::exception& e) {
-            MensagemErro(MensagemDe(e));
-        }
-        cbEstoque->setCurrentIndex(cbEstoque->count() > 0 ? 0 : -1);
-    }
+    CarregaEstoques(cbEstoque);
     Carrega();
     cbEstoque->setFocus();
 }
