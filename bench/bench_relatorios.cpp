@@ -1,76 +1,128 @@
-// The items-in-stock report (layout I, by description) over 100 000 products in stock, on a new
-// embedded database:
+// The items-in-stock report (layout I, by description) over N products in stock, on a new
+// embedded database in a private temporary folder, measured in fresh processes (nothing of the
+// database read yet, no font loaded: what a user meets on the first report of the day).
 //
-//   report_items_100k_layout <ms> ms        query, rows read, header and pagination (MontaDocumento)
-//   report_items_100k_pdf <ms> ms           the same and every page written as PDF (target < 5000)
-//   report_items_100k_pages <n> pages       pages of the report
-//   report_items_100k_first_page <ms> ms    from the report's start until its preview shows the
-//                                           first page (target < 1000)
+//   bench_relatorios [N] [--banco ARQUIVO]   N products (default 100 000; the large case is
+//                                            1 000 000); --banco keeps the database in ARQUIVO,
+//                                            filled when missing, measured as it is otherwise
 //
-// Each time is the median of a few runs.
+// Figures, <n> being N in thousands ("100k", "1000k"):
+//   relatorio_itens_preenche_<n> <ms> ms        filling the tables (for reference)
+//   relatorio_itens_primeira_pagina_<n> <ms> ms from the report's start until its preview shows
+//                                               the first page, fresh process (target < 1000 at 1 000 000)
+//   relatorio_itens_preview_tudo_<n> <ms> ms    the same preview kept open until it has read and
+//                                               laid out every row (in the background, the window
+//                                               answering the user meanwhile)
+//   relatorio_itens_paginas_<n> <n> pages       pages of the whole report
+//   relatorio_itens_memoria_fechado_<n> <MB> MB resident memory once the preview was closed
+//   relatorio_itens_pdf_primeiro_<n> <ms> ms    the report read, laid out and written as PDF, the
+//                                               first in a fresh process (target < 4000 at 100 000)
+//   relatorio_itens_pdf_<n> <ms> ms             the same, median of the next rounds in that process
+// Each time is followed by <name>_cpu, the process's processor time (the embedded engine runs in
+// it, and two threads may count twice over the wall time), and <name>_pico, the peak resident
+// memory of the process so far.
 
 #include "DataModuleConexao.h"
 #include "DatabaseCreation.h"
 #include "ExportaRelatorio.h"
+#include "Medidas.h"
 #include "MotorRelatorio.h"
 #include "PreviewCronometrado.h"
+#include "ProdutosDeBancada.h"
 #include "RelatoriosItensEstoque.h"
-#include "uPreviewRelatorio.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kProdutos = 100000;
-constexpr int kRuns = 3;
+int kProdutos = 100000;
+constexpr int kRodadasPdf = 3;
 
-void print(const char* name, double value, const char* unit)
+std::string comTamanho(const char* nome) { return std::string(nome) + "_" + std::to_string(kProdutos / 1000) + "k"; }
+
+// Prints a wall time with its processor time and the peak memory then (by default, now).
+void imprimeFigura(const std::string& nome, double parede, double cpu, double pico = bancada::memoriaMb("VmHWM"))
 {
-    std::printf("%s %.1f %s\n", name, value, unit);
-    std::fflush(stdout);
+    medidas::imprime(nome.c_str(), parede, "ms");
+    medidas::imprime((nome + "_cpu").c_str(), cpu, "ms");
+    medidas::imprime((nome + "_pico").c_str(), pico, "MB");
 }
 
-double median(std::vector<double> v)
+qm::Connection& abre(const QString& banco)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    qm::Connection& c = dmConexao()->SQLCHA;
+    c.open({banco});
+    return c;
 }
 
-void povoa(qm::Connection& c)
+// The first page of the preview, in the fresh process started by main.
+int medePrimeiraPagina(const QString& banco)
 {
-    const QStringList palavras = {
-        QStringLiteral("PARAFUSO"), QStringLiteral("SEXTAVADO"), QStringLiteral("ARRUELA"), QStringLiteral("ÁGUA"),
-        QStringLiteral("SANITÁRIA"), QStringLiteral("CABO"), QStringLiteral("FLEXÍVEL"), QStringLiteral("AÇO"),
-        QStringLiteral("INOX"), QStringLiteral("LUVA"), QStringLiteral("PROTEÇÃO"), QStringLiteral("ÓLEO"),
-        QStringLiteral("PAPEL"), QStringLiteral("CANETA"), QStringLiteral("BROCA"), QStringLiteral("CONEXÃO"),
-    };
-    const QStringList unidades = {QStringLiteral("UN"), QStringLiteral("CX"), QStringLiteral("KG"), QStringLiteral("M")};
-    std::mt19937 aleatorio(7);
-    qm::Transaction t(c);
-    qm::Query insere(t, QStringLiteral("INSERT INTO produtos (id_produto, codigo, descricao, unidade, quantidade, custo_medio, "
-                                       "ativo_inativo) VALUES (:id, :codigo, :descricao, :unidade, :quantidade, :custo, 'A')"));
-    for (int id = 1; id <= kProdutos; ++id) {
-        QString descricao;
-        while (descricao.size() < 30)
-            descricao += palavras.at(int(aleatorio() % palavras.size())) + u' ';
-        descricao += QString::number(aleatorio() % 1000);
-        descricao.truncate(50);
-        insere.bind(QStringLiteral("id"), id);
-        insere.bind(QStringLiteral("codigo"), QString::number(id).rightJustified(15, u' '));
-        insere.bind(QStringLiteral("descricao"), descricao);
-        insere.bind(QStringLiteral("unidade"), unidades.at(int(aleatorio() % unidades.size())));
-        insere.bind(QStringLiteral("quantidade"), QVariant::fromValue(qm::Decimal::fromScaled(1 + aleatorio() % 100000, 3)));
-        insere.bind(QStringLiteral("custo"), QVariant::fromValue(qm::Decimal::fromScaled(1 + aleatorio() % 1000000, 4)));
-        insere.exec();
+    qm::Connection& c = abre(banco);
+    const auto definicao = qm::relatorios::ItensEstoqueGeral(qm::relatorios::Layout::I, false);
+    PreviewCronometrado apresentacao;
+    apresentacao.esperaTudo = true;
+    qm::relatorios::setApresentacaoRelatorios(&apresentacao);
+    const double cpu = medidas::cpuMs();
+    apresentacao.relogio.start();
+    auto documento = qm::relatorios::ProduzRelatorio(definicao);
+    if (!documento)
+        throw std::runtime_error("relatório não gerado");
+    imprimeFigura(comTamanho("relatorio_itens_primeira_pagina"), apresentacao.primeiraPagina, apresentacao.cpuPrimeiraPagina - cpu,
+                  apresentacao.picoPrimeiraPagina);
+    imprimeFigura(comTamanho("relatorio_itens_preview_tudo"), apresentacao.tudo, apresentacao.cpuTudo - cpu);
+    medidas::imprime(comTamanho("relatorio_itens_paginas").c_str(), apresentacao.paginas, "pages");
+    documento.reset();
+    qm::relatorios::setApresentacaoRelatorios(nullptr);
+    medidas::imprime(comTamanho("relatorio_itens_memoria_fechado").c_str(), bancada::memoriaMb("VmRSS"), "MB");
+    c.close();
+    return 0;
+}
+
+// The PDF, first in the fresh process started by main, then a few more rounds.
+int medePdf(const QString& banco)
+{
+    qm::Connection& c = abre(banco);
+    const auto definicao = qm::relatorios::ItensEstoqueGeral(qm::relatorios::Layout::I, false);
+    QTemporaryDir pasta;
+    std::vector<double> paredes, cpus;
+    for (int rodada = 0; rodada < kRodadasPdf; ++rodada) {
+        const double cpu = medidas::cpuMs();
+        QElapsedTimer relogio;
+        relogio.start();
+        const auto documento = qm::relatorios::MontaDocumento(c, definicao);
+        if (!documento || !qm::relatorios::ExportaPdf(*documento, pasta.filePath(QStringLiteral("itens.pdf"))))
+            throw std::runtime_error("PDF não gravado");
+        paredes.push_back(double(relogio.nsecsElapsed()) / 1e6);
+        cpus.push_back(medidas::cpuMs() - cpu);
+        if (rodada == 0)
+            imprimeFigura(comTamanho("relatorio_itens_pdf_primeiro"), paredes.back(), cpus.back());
     }
-    t.commit();
+    paredes.erase(paredes.begin());
+    cpus.erase(cpus.begin());
+    imprimeFigura(comTamanho("relatorio_itens_pdf"), medidas::mediana(paredes), medidas::mediana(cpus));
+    c.close();
+    return 0;
+}
+
+int emProcessoNovo(const QString& medida, const QString& banco)
+{
+    QProcess processo;
+    processo.setProcessChannelMode(QProcess::ForwardedChannels);
+    processo.start(QCoreApplication::applicationFilePath(),
+                   {medida, banco, QString::number(kProdutos)});
+    if (!processo.waitForFinished(-1) || processo.exitStatus() != QProcess::NormalExit)
+        return 1;
+    return processo.exitCode();
 }
 
 } // namespace
@@ -80,49 +132,48 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList argumentos = app.arguments();
+    for (const QString& a : argumentos.mid(1))
+        if (a.toInt() > 0)
+            kProdutos = a.toInt();
     try {
-        QTemporaryDir dir;
-        if (!dir.isValid()) {
+        if (argumentos.value(1) == QLatin1String("--primeira-pagina"))
+            return medePrimeiraPagina(argumentos.value(2));
+        if (argumentos.value(1) == QLatin1String("--pdf"))
+            return medePdf(argumentos.value(2));
+
+        QTemporaryDir pasta;
+        const bool guardado = argumentos.contains(QStringLiteral("--banco"));
+        const QString banco = guardado ? argumentos.value(int(argumentos.indexOf(QStringLiteral("--banco"))) + 1)
+                                       : pasta.path() + QStringLiteral("/qm.fdb");
+        if (!guardado && !pasta.isValid()) {
             std::fprintf(stderr, "não foi possível criar a pasta temporária\n");
             return 1;
         }
-        qm::createDatabase(dir.path());
-        qm::Connection& c = dmConexao()->SQLCHA;
-        c.open({dir.path() + QStringLiteral("/qm.fdb")});
-        povoa(c);
-        c.execute(QStringLiteral("UPDATE cabecalho_relatorios SET texto1 = 'ALMOXARIFADO CENTRAL', texto2 = 'RELATÓRIO DE TESTE'"));
-
-        const auto definicao = qm::relatorios::ItensEstoqueGeral(qm::relatorios::Layout::I, false);
-        std::vector<double> layouts, pdfs, primeiras;
-        int paginas = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            QElapsedTimer relogio;
-            relogio.start();
-            const auto documento = qm::relatorios::MontaDocumento(c, definicao);
-            layouts.push_back(double(relogio.nsecsElapsed()) / 1e6);
-            paginas = documento->paginas();
-            if (!qm::relatorios::ExportaPdf(*documento, dir.filePath(QStringLiteral("itens.pdf"))))
-                throw std::runtime_error("PDF não gravado");
-            pdfs.push_back(double(relogio.nsecsElapsed()) / 1e6);
+        if (!QFile::exists(banco)) {
+            qm::createDatabase(QFileInfo(banco).absolutePath());
+            if (QFileInfo(banco).fileName() != QLatin1String("qm.fdb"))
+                throw std::runtime_error("o banco guardado chama-se qm.fdb");
+            qm::ConnectionParams parametros{banco};
+            parametros.forcedWrites = 0;  // the figures are of reading; the filling needs no flushes
+            qm::Connection& c = dmConexao()->SQLCHA;
+            c.open(parametros);
+            c.execute(QStringLiteral("INSERT INTO estoques (id_estoque, nome) VALUES (1, 'CENTRAL')"));
+            c.execute(QStringLiteral("UPDATE cabecalho_relatorios SET texto1 = 'ALMOXARIFADO CENTRAL', "
+                                     "texto2 = 'RELATÓRIO DE TESTE'"));
+            const double t = medidas::ms([&] {
+                bancada::indicesProdutosAtivos(c, false);
+                bancada::preencheProdutos(c, kProdutos, 1);
+                bancada::indicesProdutosAtivos(c, true);
+            });
+            medidas::imprime(comTamanho("relatorio_itens_preenche").c_str(), t, "ms");
+            c.close();
         }
-        print("report_items_100k_layout", median(layouts), "ms");
-        print("report_items_100k_pdf", median(pdfs), "ms");
-        print("report_items_100k_pages", paginas, "pages");
-
-        PreviewCronometrado apresentacao;
-        qm::relatorios::setApresentacaoRelatorios(&apresentacao);
-        for (int run = 0; run < kRuns; ++run) {
-            apresentacao.relogio.start();
-            if (!qm::relatorios::ProduzRelatorio(definicao))
-                throw std::runtime_error("relatório não gerado");
-            primeiras.push_back(apresentacao.primeiraPagina);
-        }
-        qm::relatorios::setApresentacaoRelatorios(nullptr);
-        print("report_items_100k_first_page", median(primeiras), "ms");
-        c.close();
+        if (const int r = emProcessoNovo(QStringLiteral("--primeira-pagina"), banco))
+            return r;
+        return emProcessoNovo(QStringLiteral("--pdf"), banco);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

@@ -194,6 +194,7 @@ DocumentoRelatorio::DocumentoRelatorio(const DefinicaoRelatorio& definicao)
         subtitulosDef_.emplace_back(l.texto, l.campo.isEmpty() ? -1 : campoNovo(l.campo));
     if (!subtitulo_.isEmpty())
         linhasSubtitulo_ << subtitulo_;
+    linhas_.setCampos(int(campos_.size()));
 }
 
 // The index of `campo` among campos_, added at the end when the layout did not need it yet.
@@ -242,7 +243,7 @@ void DocumentoRelatorio::acumula(const Total& total, Acumulado& acumulado, int l
     acumulado.houve = true;
     if (total.campoSoma < 0)
         return;
-    const QVariant& v = valor(linha, total.campoSoma);
+    const QVariant v = valor(linha, total.campoSoma);
     if (!v.isValid() || v.isNull())
         return;
     acumulado.soma += v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>() : Decimal::fromDouble(v.toDouble());
@@ -263,17 +264,11 @@ bool DocumentoRelatorio::conta(const Total& total, int linha) const
 {
     if (total.campoFiltro < 0)
         return true;
-    const QVariant& v = valor(linha, total.campoFiltro);
+    const QVariant v = valor(linha, total.campoFiltro);
     return v.toString().trimmed() == total.valorFiltro;
 }
 
 DocumentoRelatorio::~DocumentoRelatorio() = default;
-
-void DocumentoRelatorio::adicionaLinha(std::vector<QVariant> valores)
-{
-    valores.resize(size_t(campos_.size()));
-    valores_.insert(valores_.end(), std::make_move_iterator(valores.begin()), std::make_move_iterator(valores.end()));
-}
 
 void DocumentoRelatorio::setMascaras(const QString& quantidade, const QString& valor)
 {
@@ -346,44 +341,61 @@ void DocumentoRelatorio::adicionaFaixa(TipoFaixa tipo, int nivel, int indice, do
 
 void DocumentoRelatorio::diagrama()
 {
+    iniciaDiagrama();
+    diagramaLinhas();
+    concluiDiagrama();
+}
+
+void DocumentoRelatorio::iniciaDiagrama()
+{
     faixas_.clear();
-    faixas_.reserve(size_t(linhas()) + 16);
     inicioPaginas_.assign(1, 0);
     subtotais_.clear();
     totalGeral_ = Decimal();
     totaisResumo_.assign(totaisResumoDef_.size(), Decimal());
+    // The lines under the title read from the first row; their count is known before it comes.
     linhasSubtitulo_.clear();
     if (!subtitulo_.isEmpty())
         linhasSubtitulo_ << subtitulo_;
-    for (const auto& [texto, campo] : subtitulosDef_) {
-        QString valor;
-        if (campo >= 0 && linhas() > 0) {
-            const QVariant& v = this->valor(0, campo);
-            valor = v.userType() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString().trimmed();
-        }
-        linhasSubtitulo_ << texto + valor;
-    }
+    for (const auto& linha : subtitulosDef_)
+        linhasSubtitulo_ << linha.first;
     y_ = topoCorpo(0);
+    diagramadas_ = 0;
+    acumulados_.assign(grupos_.size(), {});
+    resumo_.assign(totaisResumoDef_.size(), Acumulado());
+    concluido_ = false;
+}
 
-    const int niveis = int(grupos_.size());
-    // The running totals of each footer line of each level, and of the summary lines.
-    std::vector<std::vector<Acumulado>> acumulado(static_cast<size_t>(niveis));
-    std::vector<Acumulado> resumo(totaisResumoDef_.size());
-    auto fechaGrupos = [&](int ateNivel) {
-        for (int nivel = niveis - 1; nivel >= ateNivel; --nivel) {
-            const auto& totais = totaisGrupos_[size_t(nivel)];
-            for (size_t k = 0; k < totais.size(); ++k) {
-                const Acumulado& a = acumulado[size_t(nivel)][k];
-                if (!imprime(totais[k], a))
-                    continue;
-                subtotais_.push_back({a.soma, int(k)});
-                adicionaFaixa(TipoFaixa::RodapeGrupo, nivel, int(subtotais_.size()) - 1, M::kRodapeGrupo);
-            }
+void DocumentoRelatorio::fechaGrupos(int ateNivel)
+{
+    for (int nivel = int(grupos_.size()) - 1; nivel >= ateNivel; --nivel) {
+        const auto& totais = totaisGrupos_[size_t(nivel)];
+        for (size_t k = 0; k < totais.size(); ++k) {
+            const Acumulado& a = acumulados_[size_t(nivel)][k];
+            if (!imprime(totais[k], a))
+                continue;
+            subtotais_.push_back({a.soma, int(k)});
+            adicionaFaixa(TipoFaixa::RodapeGrupo, nivel, int(subtotais_.size()) - 1, M::kRodapeGrupo);
         }
-    };
+    }
+}
 
+void DocumentoRelatorio::diagramaLinhas()
+{
+    const int niveis = int(grupos_.size());
     const int n = linhas();
-    for (int linha = 0; linha < n; ++linha) {
+    if (diagramadas_ == 0 && n > 0) {
+        int k = subtitulo_.isEmpty() ? 0 : 1;
+        for (const auto& [texto, campo] : subtitulosDef_) {
+            QString valor;
+            if (campo >= 0) {
+                const QVariant v = this->valor(0, campo);
+                valor = v.userType() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString().trimmed();
+            }
+            linhasSubtitulo_[k++] = texto + valor;
+        }
+    }
+    for (int linha = diagramadas_; linha < n; ++linha) {
         int quebra = niveis;  // the outermost level whose key changes on this row
         if (linha == 0) {
             quebra = 0;
@@ -399,35 +411,76 @@ void DocumentoRelatorio::diagrama()
                 fechaGrupos(quebra);
         }
         for (int nivel = quebra; nivel < niveis; ++nivel) {
-            acumulado[size_t(nivel)].assign(totaisGrupos_[size_t(nivel)].size(), Acumulado());
+            acumulados_[size_t(nivel)].assign(totaisGrupos_[size_t(nivel)].size(), Acumulado());
             adicionaFaixa(TipoFaixa::CabecalhoGrupo, nivel, linha, M::kCabecalhoGrupo, M::kLinha);
         }
         adicionaFaixa(TipoFaixa::Linha, 0, linha, M::kLinha);
         if (campoTotal_ >= 0) {
-            const QVariant& v = valor(linha, campoTotal_);
+            const QVariant v = valor(linha, campoTotal_);
             if (v.isValid())
                 totalGeral_ += v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>() : Decimal::fromDouble(v.toDouble());
         }
         for (int nivel = 0; nivel < niveis; ++nivel) {
             const auto& totais = totaisGrupos_[size_t(nivel)];
             for (size_t k = 0; k < totais.size(); ++k)
-                acumula(totais[k], acumulado[size_t(nivel)][k], linha);
+                acumula(totais[k], acumulados_[size_t(nivel)][k], linha);
         }
         for (size_t k = 0; k < totaisResumoDef_.size(); ++k)
-            acumula(totaisResumoDef_[k], resumo[k], linha);
+            acumula(totaisResumoDef_[k], resumo_[k], linha);
     }
-    if (n > 0)
+    diagramadas_ = n;
+}
+
+void DocumentoRelatorio::concluiDiagrama()
+{
+    diagramaLinhas();
+    if (diagramadas_ > 0)
         fechaGrupos(0);
     quebraObservacoes();
     for (int k = 0; k < int(linhasObservacoes_.size()); ++k)
         adicionaFaixa(TipoFaixa::Observacoes, 0, k, M::kLinha);
     for (int k = 0; k < int(totaisResumoDef_.size()); ++k) {
-        totaisResumo_[size_t(k)] = resumo[size_t(k)].soma;
-        if (imprime(totaisResumoDef_[size_t(k)], resumo[size_t(k)]))
+        totaisResumo_[size_t(k)] = resumo_[size_t(k)].soma;
+        if (imprime(totaisResumoDef_[size_t(k)], resumo_[size_t(k)]))
             adicionaFaixa(TipoFaixa::Resumo, 0, k, M::kResumo);
     }
     if (assinatura_)
         adicionaFaixa(TipoFaixa::Assinatura, 0, 0, M::kAssinatura);
+    concluido_ = true;
+}
+
+void DocumentoRelatorio::setCarga(std::unique_ptr<CargaRelatorio> carga) { carga_ = std::move(carga); }
+
+bool DocumentoRelatorio::carregaMais(int linhas)
+{
+    if (!carga_)
+        return false;
+    bool restam = false;
+    try {
+        restam = carga_->le(*this, linhas);
+    } catch (...) {
+        carga_.reset();
+        throw;
+    }
+    diagramaLinhas();
+    if (!restam) {
+        carga_.reset();
+        concluiDiagrama();
+    }
+    return restam;
+}
+
+bool DocumentoRelatorio::carregaTudo(const std::function<bool(int)>& progresso)
+{
+    // Batches as large as a moment of reading, so a cancel is answered at once.
+    constexpr int kLote = 2000;
+    while (carregaMais(kLote)) {
+        if (progresso && !progresso(linhas())) {
+            carga_.reset();
+            return false;
+        }
+    }
+    return true;
 }
 
 void DocumentoRelatorio::quebraObservacoes()
@@ -462,6 +515,7 @@ void DocumentoRelatorio::defineFaixas(std::vector<FaixaRelatorio> faixas, std::v
 {
     faixas_ = std::move(faixas);
     inicioPaginas_ = std::move(inicioPaginas);
+    concluido_ = true;
 }
 
 std::pair<int, int> DocumentoRelatorio::faixasDaPagina(int pagina) const
@@ -487,7 +541,7 @@ QString DocumentoRelatorio::moeda(Decimal valor, int casas)
 
 QString DocumentoRelatorio::textoCelula(int linha, int coluna) const
 {
-    const QVariant& v = valor(linha, coluna);
+    const QVariant v = valor(linha, coluna);
     const ColunaRelatorio& c = colunas_[size_t(coluna)];
     if (!c.mascara.isEmpty() && c.formato != FormatoColuna::Texto)
         return formatWithMask(v, c.mascara);
@@ -574,7 +628,8 @@ QString DocumentoRelatorio::textoRodapeEsquerda() const
 
 QString DocumentoRelatorio::textoRodapeDireita(int pagina) const
 {
-    return QStringLiteral("Página: %1 de %2").arg(pagina + 1).arg(paginas());
+    // While rows are still arriving the count is not known yet.
+    return QStringLiteral("Página: %1 de %2").arg(pagina + 1).arg(concluido_ ? QString::number(paginas()) : QStringLiteral("..."));
 }
 
 int DocumentoRelatorio::localiza(const QString& texto, int aPartirDaFaixa) const
@@ -598,6 +653,13 @@ int DocumentoRelatorio::localiza(const QString& texto, int aPartirDaFaixa) const
 }
 
 void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) const
+{
+    if (!larguras_)
+        larguras_ = std::make_unique<LargurasTexto>(fonteLinha());
+    pinta(p, pagina, destaque, *larguras_);
+}
+
+void DocumentoRelatorio::pinta(QPainter& p, int pagina, int destaque, LargurasTexto& larguras) const
 {
     const double largura = larguraPagina() - 2 * M::kMargem;
     const double esquerda = M::kMargem;
@@ -675,9 +737,7 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
 
     // Bands.
     const auto [primeira, ultima] = faixasDaPagina(pagina);
-    if (!larguras_)
-        larguras_ = std::make_unique<LargurasTexto>(fonteLinha());
-    const QFontMetricsF& medidas = larguras_->medidas();
+    const QFontMetricsF& medidas = larguras.medidas();
     const double linhaBase = (M::kLinha * kUnidadesPorMm + medidas.ascent() - medidas.descent()) / 2;
     QGlyphRun corrida;
     for (int f = primeira; f < ultima; ++f) {
@@ -695,7 +755,7 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
                 QString t = textoCelula(faixa.indice, int(i));
                 if (t.isEmpty())
                     continue;
-                double largura = larguras_->largura(t);
+                double largura = larguras.largura(t);
                 const bool cabe = largura <= w;
                 if (!cabe) {
                     t = medidas.elidedText(t, Qt::ElideRight, w);
@@ -707,7 +767,7 @@ void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) cons
                 else if (colunas_[i].alinhamento & Qt::AlignHCenter)
                     x += (w - largura) / 2;
                 const QPointF origem(x, linhaBase + faixa.y * kUnidadesPorMm);
-                if (cabe && larguras_->corrida(t, corrida))
+                if (cabe && larguras.corrida(t, corrida))
                     p.drawGlyphRun(origem, corrida);
                 else
                     p.drawText(origem, t);
@@ -782,10 +842,12 @@ bool DocumentoRelatorio::imprime(QPagedPaintDevice& dispositivo, int de, int ate
         return false;
     const double escala = dispositivo.logicalDpiX() / 25.4 / kUnidadesPorMm;
     p.scale(escala, dispositivo.logicalDpiY() / 25.4 / kUnidadesPorMm);
+    // Measures of this thread's own: printing may run beside the preview or another printing.
+    LargurasTexto larguras(fonteLinha());
     for (int pagina = de; pagina <= ate; ++pagina) {
         if (pagina > de)
             dispositivo.newPage();
-        pintaPagina(p, pagina);
+        pinta(p, pagina, -1, larguras);
         if (progresso && !progresso(pagina))
             break;
     }

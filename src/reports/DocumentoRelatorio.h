@@ -1,14 +1,16 @@
 #pragma once
 
 // A report laid out on A4 pages: the rows a query brought, the bands they make (group headers,
-// rows, group footers, summary) and the page each band falls on. Pagination is computed once,
-// before anything is painted, so every footer knows the page count ("Página: N de M"); a page
-// is painted only when it is asked for, so the first page of a long report shows at once.
+// rows, group footers, summary) and the page each band falls on. The rows are laid out as they
+// arrive, so the first page of a long report can be shown while the rest is still being read
+// (see CargaRelatorio); its footer says "Página: N de M" once the count is known. A page is
+// painted only when it is asked for.
 //
 // Geometry is in millimetres on the page (origin at the paper's top left corner); painting works
 // in tenths of a millimetre so fonts can be sized finely on any device.
 
 #include "Decimal.h"
+#include "LinhasRelatorio.h"
 #include "RelatorioDefinicao.h"
 
 #include <QDateTime>
@@ -29,7 +31,17 @@ class QPagedPaintDevice;
 
 namespace qm::relatorios {
 
+class DocumentoRelatorio;
 class LargurasTexto;
+
+// Where the rest of a document's rows come from while it is shown (the engine's open query).
+class CargaRelatorio {
+public:
+    virtual ~CargaRelatorio() = default;
+    // Adds up to `linhas` rows to the document (adicionaLinha); false once no row is left.
+    // Throws what reading throws (qm::DbError).
+    virtual bool le(DocumentoRelatorio& documento, int linhas) = 0;
+};
 
 // The page header band "titulo" as CarregaCabecalhoRelatorio leaves it: either the picture
 // "logo" or the five text lines, and the band's height.
@@ -86,9 +98,9 @@ public:
     // key and text fields, then the total field (repeats are kept; see campos()).
     const QStringList& campos() const { return campos_; }
     // One row, its values in the order of campos().
-    void adicionaLinha(std::vector<QVariant> valores);
-    int linhas() const { return int(valores_.size() / std::max<size_t>(1, size_t(campos_.size()))); }
-    const QVariant& valor(int linha, int campo) const { return valores_[size_t(linha) * size_t(campos_.size()) + size_t(campo)]; }
+    void adicionaLinha(const std::vector<QVariant>& valores) { linhas_.adiciona(valores); }
+    int linhas() const { return linhas_.linhas(); }
+    QVariant valor(int linha, int campo) const { return linhas_.valor(linha, campo); }
 
     // Display masks of the quantity and value columns (MascaraQuantidade, MascaraValor).
     void setMascaras(const QString& quantidade, const QString& valor);
@@ -103,6 +115,32 @@ public:
     // Pagination and totals; call after the rows and the header are in place (again after
     // any change of them). A document of another layout (labels) places its bands itself.
     virtual void diagrama();
+    // The same in steps, for rows that keep arriving: iniciaDiagrama once the header is in
+    // place, diagramaLinhas after each batch of rows, concluiDiagrama after the last one (group
+    // footers, summary).
+    void iniciaDiagrama();
+    void diagramaLinhas();
+    void concluiDiagrama();
+    // The layout is concluded: every row is in and the page count is final.
+    bool completo() const { return concluido_; }
+    // Pages that no row still to come can change: all of them once complete, else all but the
+    // last one.
+    int paginasProntas() const { return concluido_ ? paginas() : std::max(0, paginas() - 1); }
+
+    // ---- rows still arriving ------------------------------------------------------------------
+    // `carga` brings the rest of the rows; the layout follows them.
+    void setCarga(std::unique_ptr<CargaRelatorio> carga);
+    bool carregando() const { return carga_ != nullptr; }
+    // Reads up to `linhas` more rows and lays them out, concluding the layout after the last one;
+    // true while rows remain. A failure drops the carga and throws.
+    bool carregaMais(int linhas);
+    // Reads every row left; `progresso` is told the rows read so far and stops the reading (the
+    // carga is dropped, the document stays incomplete) when it answers false. False when stopped.
+    bool carregaTudo(const std::function<bool(int linhas)>& progresso = {});
+    // The rows still to come are not wanted (the preview was closed): the carga is dropped.
+    void abandonaCarga() { carga_.reset(); }
+    // Whether two threads may paint pages of this document at once (each with its own painter).
+    virtual bool pinturaSimultanea() const { return true; }
 
     const QString& titulo() const { return titulo_; }
     const QString& periodo() const { return periodo_; }
@@ -166,17 +204,21 @@ public:
 
     // ---- painting -----------------------------------------------------------------------------
     // Paints page `pagina` on a painter whose unit is a tenth of a millimetre on the paper, with
-    // the band `destaque` (a found text) highlighted when it falls on the page.
-    virtual void pintaPagina(QPainter& painter, int pagina, int destaque = -1) const;
+    // the band `destaque` (a found text) highlighted when it falls on the page. On the thread
+    // that made the document (the measures of texts it keeps are that thread's).
+    void pintaPagina(QPainter& painter, int pagina, int destaque = -1) const;
     // Prints pages [de, ate] (0-based) on a paged device (PDF writer, printer): page size A4 in
     // the report's orientation, no device margins. `progresso` is told each page printed and
-    // stops the printing when it answers false. False when painting could not start.
+    // stops the printing when it answers false. False when painting could not start. Any
+    // thread may print (when pinturaSimultanea(), several at once, each on its own device).
     bool imprime(QPagedPaintDevice& dispositivo, int de, int ate,
                  const std::function<bool(int pagina)>& progresso = {}) const;
     // The preview's picture of a page at `pontosPorMm` dots per millimetre.
     QImage imagemPagina(int pagina, double pontosPorMm, int destaque = -1) const;
 
 protected:
+    // pintaPagina with the text measures of the calling thread.
+    virtual void pinta(QPainter& painter, int pagina, int destaque, LargurasTexto& larguras) const;
     // The bands of a layout of its own and the first band of each page (faixasDaPagina, localiza
     // and the preview read them).
     void defineFaixas(std::vector<FaixaRelatorio> faixas, std::vector<int> inicioPaginas);
@@ -205,6 +247,8 @@ private:
     };
 
     void adicionaFaixa(TipoFaixa tipo, int nivel, int indice, double altura, double alturaJunto = 0);
+    // The footers of the groups from the innermost level out to `ateNivel`.
+    void fechaGrupos(int ateNivel);
     double alturaFaixa(TipoFaixa tipo) const;
     int campoIndice(const QString& campo) const;
     std::vector<Total> totais(const std::vector<TotalRelatorio>& totais, const QString& unico);
@@ -236,7 +280,7 @@ private:
     std::vector<int> campoGrupoChave_;
     std::vector<int> campoGrupoTexto_;
     int campoTotal_ = -1;
-    std::vector<QVariant> valores_;
+    LinhasRelatorio linhas_;
 
     QString mascaraQuantidade_ = QStringLiteral(",###,###,##0.00");
     QString mascaraValor_ = QStringLiteral("R$ ,###,###,##0.00");
@@ -248,9 +292,15 @@ private:
     std::vector<Subtotal> subtotais_;
     std::vector<Decimal> totaisResumo_;
     Decimal totalGeral_;
-    double y_ = 0;  // while laying out
-    // Widths of the row texts, learnt while painting (see LargurasTexto); painting is done on
-    // one thread only.
+    // While laying out: the top of the next band, the rows laid out, the running totals of each
+    // footer line of each group level and of the summary lines.
+    double y_ = 0;
+    int diagramadas_ = 0;
+    std::vector<std::vector<Acumulado>> acumulados_;
+    std::vector<Acumulado> resumo_;
+    bool concluido_ = false;
+    std::unique_ptr<CargaRelatorio> carga_;
+    // Widths of the row texts, learnt while the preview paints (see LargurasTexto).
     mutable std::unique_ptr<LargurasTexto> larguras_;
 };
 

@@ -184,7 +184,7 @@ void EtiquetasEAN13::diagrama()
     defineFaixas(std::move(faixas), std::move(inicioPaginas));
 }
 
-void EtiquetasEAN13::pintaPagina(QPainter& p, int pagina, int destaque) const
+void EtiquetasEAN13::pinta(QPainter& p, int pagina, int destaque, LargurasTexto&) const
 {
     const auto [primeira, ultima] = faixasDaPagina(pagina);
     p.save();

@@ -62,7 +62,11 @@ public:
 
     // One band per row, at its cell; a page per sheet.
     void diagrama() override;
-    void pintaPagina(QPainter& painter, int pagina, int destaque = -1) const override;
+    // The symbols are kept as they are first drawn: one painter at a time.
+    bool pinturaSimultanea() const override { return false; }
+
+protected:
+    void pinta(QPainter& painter, int pagina, int destaque, LargurasTexto& larguras) const override;
 
 private:
     void pintaEtiqueta(QPainter& painter, int linha) const;

@@ -52,13 +52,20 @@ public:
 void setApresentacaoRelatorios(ApresentacaoRelatorios* apresentacao);
 ApresentacaoRelatorios& apresentacaoRelatorios();
 
+// The document of the definition with the header band filled from cabecalho_relatorios and the
+// current decimal places, its query open and no row read yet: the rows come as the document is
+// asked for them (carregaMais, carregaTudo). Throws qm::DbError when the query fails.
+std::shared_ptr<DocumentoRelatorio> AbreDocumento(Connection& conexao, const DefinicaoRelatorio& definicao);
+
 // Reads the rows of the definition's query into a laid-out document with the header band filled
 // from cabecalho_relatorios and the current decimal places. Null when `progresso` cancelled.
 // Throws qm::DbError (the database's message) when the query fails.
 std::shared_ptr<DocumentoRelatorio> MontaDocumento(Connection& conexao, const DefinicaoRelatorio& definicao,
                                                    ProgressoRelatorio* progresso = nullptr);
 
-// Produces the report: the document as MontaDocumento makes it, shown in the preview. No row:
+// Produces the report: the document as AbreDocumento makes it, shown in the preview as soon as
+// its first page is laid out (the preview reads the rest while shown; a presentation that keeps
+// the document gets it whole). No row:
 // the definition's information message and no preview (unless the definition prints without
 // rows). A failing query: the error box with the database's message. Returns the document shown, null when none was.
 std::shared_ptr<DocumentoRelatorio> ProduzRelatorio(const DefinicaoRelatorio& definicao);

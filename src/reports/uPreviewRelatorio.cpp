@@ -4,6 +4,7 @@
 #include "ExportaXlsx.h"
 #include "Mensagens.h"
 #include "MotorRelatorio.h"
+#include "RotinasCadastro.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,6 +63,10 @@ QString pastaExportacao()
     return !documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath();
 }
 
+// Rows read between two turns of the event loop while the preview reads the rest of a report:
+// a few milliseconds of work, so the window answers the user meanwhile.
+constexpr int kLinhasPorVez = 1000;
+
 } // namespace
 
 TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> documento, QWidget* parent)
@@ -84,9 +90,9 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
     btnAnterior = botao(this, QStringLiteral("btnAnterior"), QStringLiteral("<"), QStringLiteral("Página Anterior"));
     edPagina = new QSpinBox(this);
     edPagina->setObjectName(QStringLiteral("edPagina"));
-    edPagina->setRange(1, std::max(1, documento_->paginas()));
-    lbTotalPaginas = new QLabel(QStringLiteral("de %1").arg(documento_->paginas()), this);
+    lbTotalPaginas = new QLabel(this);
     lbTotalPaginas->setObjectName(QStringLiteral("lbTotalPaginas"));
+    atualizaContagem();
     btnProxima = botao(this, QStringLiteral("btnProxima"), QStringLiteral(">"), QStringLiteral("Próxima Página"));
     btnUltima = botao(this, QStringLiteral("btnUltima"), QStringLiteral(">|"), QStringLiteral("Última Página"));
     cbZoom = new QComboBox(this);
@@ -134,7 +140,7 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
     connect(btnPrimeira, &QToolButton::clicked, this, [this] { mostraPagina(0); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { mostraPagina(pagina_ - 1); });
     connect(btnProxima, &QToolButton::clicked, this, [this] { mostraPagina(pagina_ + 1); });
-    connect(btnUltima, &QToolButton::clicked, this, [this] { mostraPagina(documento_->paginas() - 1); });
+    connect(btnUltima, &QToolButton::clicked, this, &TfPreviewRelatorio::mostraUltimaPagina);
     connect(edPagina, &QSpinBox::valueChanged, this, [this](int v) { mostraPagina(v - 1); });
     connect(cbZoom, &QComboBox::currentIndexChanged, this, &TfPreviewRelatorio::zoomEscolhido);
     connect(btnLocalizar, &QToolButton::clicked, this, [this] { localiza(edLocalizar->text()); });
@@ -148,6 +154,75 @@ TfPreviewRelatorio::TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> docum
     cbZoom->setCurrentIndex(0);
     ajuste_ = 1;
     mostraPagina(0);
+
+    // The rest of a long report is read while its first pages are shown.
+    if (documento_->carregando()) {
+        carga_ = new QTimer(this);
+        carga_->setInterval(0);
+        connect(carga_, &QTimer::timeout, this, &TfPreviewRelatorio::carregaPasso);
+        carga_->start();
+    }
+}
+
+TfPreviewRelatorio::~TfPreviewRelatorio()
+{
+    // Closed before the last row came: the rest is not wanted.
+    documento_->abandonaCarga();
+}
+
+void TfPreviewRelatorio::atualizaContagem()
+{
+    const int prontas = std::max(1, documento_->paginasProntas());
+    {
+        const QSignalBlocker bloqueio(edPagina);
+        edPagina->setRange(1, prontas);
+    }
+    lbTotalPaginas->setText(documento_->completo() ? QStringLiteral("de %1").arg(documento_->paginas())
+                                                   : QStringLiteral("de %1...").arg(prontas));
+    if (btnProxima) {
+        btnProxima->setEnabled(pagina_ + 1 < prontas);
+        btnUltima->setEnabled(pagina_ + 1 < prontas || !documento_->completo());
+    }
+}
+
+void TfPreviewRelatorio::carregaPasso()
+{
+    try {
+        documento_->carregaMais(kLinhasPorVez);
+    } catch (const std::exception& e) {
+        carga_->stop();
+        MensagemErro(cadastros::MensagemDe(e));
+        return;
+    }
+    atualizaContagem();
+    if (!documento_->carregando()) {
+        carga_->stop();
+        pinta();  // the footer now says how many pages there are
+    }
+}
+
+bool TfPreviewRelatorio::completaDocumento()
+{
+    if (!documento_->carregando())
+        return documento_->completo();
+    auto progresso = apresentacaoRelatorios().progresso(this, QStringLiteral("Gerando o relatório..."));
+    bool completo = false;
+    try {
+        completo = documento_->carregaTudo([&progresso](int lidas) { return !progresso || progresso->avanca(lidas, 0); });
+    } catch (const std::exception& e) {
+        MensagemErro(cadastros::MensagemDe(e));
+    }
+    if (carga_)
+        carga_->stop();
+    atualizaContagem();
+    pinta();
+    return completo;
+}
+
+void TfPreviewRelatorio::mostraUltimaPagina()
+{
+    completaDocumento();
+    mostraPagina(documento_->paginas() - 1);
 }
 
 double TfPreviewRelatorio::pontosPorMm() const
@@ -171,17 +246,16 @@ void TfPreviewRelatorio::pinta()
 
 void TfPreviewRelatorio::mostraPagina(int pagina)
 {
-    pagina = std::clamp(pagina, 0, std::max(0, documento_->paginas() - 1));
+    pagina = std::clamp(pagina, 0, std::max(0, documento_->paginasProntas() - 1));
     const bool mudou = pagina != pagina_;
     pagina_ = pagina;
+    atualizaContagem();
     {
         const QSignalBlocker bloqueio(edPagina);
         edPagina->setValue(pagina + 1);
     }
     btnPrimeira->setEnabled(pagina > 0);
     btnAnterior->setEnabled(pagina > 0);
-    btnProxima->setEnabled(pagina + 1 < documento_->paginas());
-    btnUltima->setEnabled(pagina + 1 < documento_->paginas());
     pinta();
     if (mudou)
         rolagem_->verticalScrollBar()->setValue(0);
@@ -208,7 +282,7 @@ void TfPreviewRelatorio::zoomEscolhido(int indice)
 
 bool TfPreviewRelatorio::localiza(const QString& texto)
 {
-    if (texto.isEmpty())
+    if (texto.isEmpty() || !completaDocumento())
         return false;
     int inicio;
     if (destaque_ >= 0 && texto.compare(ultimaBusca_, Qt::CaseInsensitive) == 0)
@@ -235,11 +309,17 @@ bool TfPreviewRelatorio::localiza(const QString& texto)
     return true;
 }
 
-void TfPreviewRelatorio::btnImprimirClick() { apresentacaoRelatorios().imprime(this, *documento_); }
+void TfPreviewRelatorio::btnImprimirClick()
+{
+    if (completaDocumento())
+        apresentacaoRelatorios().imprime(this, *documento_);
+}
 
 void TfPreviewRelatorio::exporta(const QString& titulo, const QString& filtro, const QString& extensao,
                                  const std::function<bool(const QString&)>& grava)
 {
+    if (!completaDocumento())
+        return;
     const QString arquivo = apresentacaoRelatorios().arquivoParaSalvar(
         this, titulo, filtro, QDir(pastaExportacao()).filePath(nomeArquivo(documento_->titulo(), extensao)));
     if (arquivo.isEmpty())
@@ -291,7 +371,7 @@ void TfPreviewRelatorio::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_End:
         if (event->modifiers() & Qt::ControlModifier) {
-            mostraPagina(documento_->paginas() - 1);
+            mostraUltimaPagina();
             return;
         }
         break;

@@ -2,7 +2,10 @@
 
 // The preview of a report: one page at a time, painted when it is shown (a report of thousands of
 // pages opens at once on its first page), with page navigation, zoom, find, print and export to
-// PDF, CSV and Excel (.xlsx). The engine opens it through the presentation of MotorRelatorio.h.
+// PDF, CSV and Excel (.xlsx). The engine opens it through the presentation of MotorRelatorio.h,
+// as soon as the first page is laid out: the preview reads the rest of the rows while it is
+// shown (the page count grows, "de 12..."), and reads them at once, with a progress window, when
+// the user asks for something that needs them all (the last page, find, print, export).
 
 #include "DocumentoRelatorio.h"
 
@@ -16,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSpinBox;
+class QTimer;
 class QToolButton;
 
 namespace qm::relatorios {
@@ -27,6 +31,7 @@ class TfPreviewRelatorio : public QDialog {
 
 public:
     explicit TfPreviewRelatorio(std::shared_ptr<DocumentoRelatorio> documento, QWidget* parent = nullptr);
+    ~TfPreviewRelatorio() override;
 
     const DocumentoRelatorio& documento() const { return *documento_; }
     int paginaAtual() const { return pagina_; }
@@ -34,7 +39,7 @@ public:
     // The band the last find landed on; -1 when none.
     int faixaDestacada() const { return destaque_; }
 
-    QToolButton* btnImprimir;
+    QToolButton* btnImprimir = nullptr;
     QToolButton* btnExportarPdf;
     QToolButton* btnExportarCsv;
     QToolButton* btnExportarXlsx;
@@ -42,8 +47,8 @@ public:
     QToolButton* btnAnterior;
     QSpinBox* edPagina;
     QLabel* lbTotalPaginas;
-    QToolButton* btnProxima;
-    QToolButton* btnUltima;
+    QToolButton* btnProxima = nullptr;
+    QToolButton* btnUltima = nullptr;
     QComboBox* cbZoom;  // "Largura da Página", "Página Inteira", "50%" … "200%"
     QLineEdit* edLocalizar;
     QToolButton* btnLocalizar;
@@ -51,6 +56,10 @@ public:
     QLabel* imgPagina;
 
     void mostraPagina(int pagina);
+    // The last page, once every row is read.
+    void mostraUltimaPagina();
+    // Reads every row still to come (progress window, cancel); false when cancelled or failed.
+    bool completaDocumento();
     void setZoom(double fator);  // 1.0 shows the paper at its real size on the screen
     // Finds the next band with `texto` after the one last found (or from the current page) and
     // shows its page with the band highlighted; false, with a message, when there is none.
@@ -67,6 +76,8 @@ protected:
 
 private:
     void pinta();
+    void carregaPasso();
+    void atualizaContagem();
     // Asks for the file (proposed in the folder of the last export, else the user's documents),
     // writes it with `grava` and says where it went, or that it could not.
     void exporta(const QString& titulo, const QString& filtro, const QString& extensao,
@@ -75,6 +86,7 @@ private:
     double pontosPorMm() const;
 
     std::shared_ptr<DocumentoRelatorio> documento_;
+    QTimer* carga_ = nullptr;  // reads the rest of the rows while the window is open
     QScrollArea* rolagem_;
     int pagina_ = 0;
     double zoom_ = 1.0;

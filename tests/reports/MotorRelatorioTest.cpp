@@ -566,5 +566,139 @@ TEST_F(MotorRelatorioTest, ExportToAnUnwritablePlaceSaysSo)
     EXPECT_EQ(mensagens.last().text, QStringLiteral("Não foi possível gravar o arquivo /pasta/que/nao/existe/r.xlsx."));
 }
 
+
+// ---- long reports: shown while still being read ---------------------------------------------
+
+// The preview gets a long report as soon as its first page is laid out, before the last row is
+// read; the footer waits for the count. The presentation that keeps it then gets it whole, laid
+// out as if it had been read at once.
+TEST_F(MotorRelatorioTest, LongReportIsShownOnceItsFirstPageIsLaidOut)
+{
+    produtos(2500);
+    int linhasAoMostrar = -1;
+    bool completoAoMostrar = true;
+    QString rodapeAoMostrar;
+    apresentacao.aoMostrar = [&](DocumentoRelatorio& d) {
+        linhasAoMostrar = d.linhas();
+        completoAoMostrar = d.completo();
+        rodapeAoMostrar = d.textoRodapeDireita(0);
+        EXPECT_GE(d.paginasProntas(), 1);
+    };
+    const auto doc = gera(lista());
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(completoAoMostrar);
+    EXPECT_LT(linhasAoMostrar, 2500);
+    EXPECT_EQ(rodapeAoMostrar, QStringLiteral("Página: 1 de ..."));
+
+    ASSERT_TRUE(doc->completo());
+    EXPECT_EQ(doc->linhas(), 2500);
+    const auto inteiro = MontaDocumento(db.connection(), lista());
+    ASSERT_TRUE(inteiro);
+    ASSERT_EQ(doc->paginas(), inteiro->paginas());
+    EXPECT_EQ(doc->textoRodapeDireita(0), QStringLiteral("Página: 1 de %1").arg(inteiro->paginas()));
+    ASSERT_EQ(doc->faixas().size(), inteiro->faixas().size());
+    for (int p = 0; p < doc->paginas(); ++p)
+        EXPECT_EQ(doc->faixasDaPagina(p), inteiro->faixasDaPagina(p)) << p;
+}
+
+// Laid out in small batches, groups that span batches get the same footers and totals as when
+// every row is laid out at once.
+TEST_F(MotorRelatorioTest, LayoutInBatchesMatchesTheLayoutOfEveryRowAtOnce)
+{
+    produtos(300);
+    DefinicaoRelatorio d = porEstoqueEGrupo();
+    d.parametros = {{QStringLiteral("limite"), 300}};
+    const auto inteiro = MontaDocumento(db.connection(), d);
+    const auto aosPoucos = AbreDocumento(db.connection(), d);
+    int lotes = 0;
+    while (aosPoucos->carregaMais(7))
+        ++lotes;
+    ASSERT_TRUE(inteiro);
+    ASSERT_GT(lotes, 40);
+    ASSERT_TRUE(aosPoucos->completo());
+    ASSERT_EQ(aosPoucos->faixas().size(), inteiro->faixas().size());
+    for (size_t f = 0; f < inteiro->faixas().size(); ++f) {
+        const FaixaRelatorio& a = aosPoucos->faixas()[f];
+        const FaixaRelatorio& b = inteiro->faixas()[f];
+        EXPECT_EQ(a.tipo, b.tipo) << f;
+        EXPECT_EQ(a.indice, b.indice) << f;
+        EXPECT_FLOAT_EQ(a.y, b.y) << f;
+        EXPECT_EQ(aosPoucos->textoFaixa(a), inteiro->textoFaixa(b)) << f;
+    }
+    EXPECT_EQ(aosPoucos->paginas(), inteiro->paginas());
+    EXPECT_EQ(aosPoucos->totalGeral(), inteiro->totalGeral());
+}
+
+// The preview reads the rest of the rows while it is open, growing its page count; the last page,
+// find and the exports read what is left at once; closed early, it drops the rest.
+TEST_F(MotorRelatorioTest, PreviewReadsTheRestOfALongReportWhileShown)
+{
+    produtos(2500);
+    {
+        const auto doc = AbreDocumento(db.connection(), lista());
+        doc->carregaMais(100);
+        TfPreviewRelatorio preview(doc);
+        preview.show();
+        EXPECT_TRUE(preview.lbTotalPaginas->text().endsWith(QStringLiteral("...")));
+        EXPECT_TRUE(preview.btnUltima->isEnabled());
+        for (int i = 0; i < 1000 && doc->carregando(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(doc->completo());
+        EXPECT_EQ(doc->linhas(), 2500);
+        EXPECT_EQ(preview.lbTotalPaginas->text(), QStringLiteral("de %1").arg(doc->paginas()));
+        EXPECT_EQ(preview.edPagina->maximum(), doc->paginas());
+    }
+    {
+        const auto doc = AbreDocumento(db.connection(), lista());
+        doc->carregaMais(100);
+        TfPreviewRelatorio preview(doc);
+        preview.btnUltima->click();
+        EXPECT_TRUE(doc->completo());
+        EXPECT_EQ(preview.paginaAtual(), doc->paginas() - 1);
+        EXPECT_FALSE(preview.btnProxima->isEnabled());
+    }
+    {
+        const auto doc = AbreDocumento(db.connection(), lista());
+        doc->carregaMais(100);
+        TfPreviewRelatorio preview(doc);
+        preview.edLocalizar->setText(QStringLiteral("PRODUTO 2400"));
+        preview.btnLocalizar->click();
+        EXPECT_TRUE(doc->completo());
+        EXPECT_EQ(preview.paginaAtual(), doc->paginaDaFaixa(doc->localiza(QStringLiteral("PRODUTO 2400"), 0)));
+    }
+    std::shared_ptr<DocumentoRelatorio> fechado = AbreDocumento(db.connection(), lista());
+    fechado->carregaMais(100);
+    {
+        TfPreviewRelatorio preview(fechado);
+        preview.show();
+    }
+    EXPECT_FALSE(fechado->carregando());
+    EXPECT_FALSE(fechado->completo());
+    EXPECT_EQ(fechado->linhas(), 100);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A long report's PDF is painted in runs at once and joined: every page in order, each counting
+// "Página: N de M", every row once.
+TEST_F(MotorRelatorioTest, LongPdfIsWholeAndInOrder)
+{
+    produtos(2500);
+    const auto doc = MontaDocumento(db.connection(), lista());
+    ASSERT_TRUE(doc);
+    ASSERT_GE(doc->paginas(), 40);  // long enough to be painted in runs
+    QStringList paginas = TextoPdf(*doc).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), doc->paginas());
+    int produto = 0;
+    for (int i = 0; i < paginas.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QString pagina = Simplifica(paginas[i]);
+        EXPECT_TRUE(NaOrdem(pagina, {QStringLiteral("Lista de Produtos"), QStringLiteral("Página: %1 de %2").arg(i + 1).arg(doc->paginas())}));
+        const QRegularExpression linha(QStringLiteral("PRODUTO (\\d{4})"));
+        for (auto it = linha.globalMatch(pagina); it.hasNext();)
+            EXPECT_EQ(it.next().captured(1).toInt(), ++produto);
+    }
+    EXPECT_EQ(produto, 2500);
+}
+
 } // namespace
 } // namespace qm::test

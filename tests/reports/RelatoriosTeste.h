@@ -15,6 +15,7 @@
 #include <QQueue>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -26,7 +27,12 @@ public:
     ApresentacaoGravada() { relatorios::setApresentacaoRelatorios(this); }
     ~ApresentacaoGravada() override { relatorios::setApresentacaoRelatorios(nullptr); }
 
-    void mostra(std::shared_ptr<relatorios::DocumentoRelatorio> documento) override { mostrados.push_back(documento); }
+    void mostra(std::shared_ptr<relatorios::DocumentoRelatorio> documento) override
+    {
+        if (aoMostrar)
+            aoMostrar(*documento);
+        mostrados.push_back(documento);
+    }
     QString arquivoParaAbrir(QWidget*, const QString&, const QString& filtro) override
     {
         filtros << filtro;
@@ -54,6 +60,8 @@ public:
     QStringList sugestoes;  // what the save choosers proposed
     int impressoes = 0;
     int cancelarApos = -1;  // the progress answers "cancel" once this many rows were read
+    // Looks at the document as it is when shown (a long one still being read).
+    std::function<void(relatorios::DocumentoRelatorio&)> aoMostrar;
 
 private:
     class Progresso : public relatorios::ProgressoRelatorio {
