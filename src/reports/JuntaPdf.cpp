@@ -284,16 +284,23 @@ bool Analisador::valor(const Token& t, Valor& v, int profundidade)
     }
 }
 
+// What the join needs of an object. Its value is not kept: a long report has tens of thousands
+// of objects, and only the catalog and the page tree are read again.
 struct Objeto {
     Pos inicio = 0;   // "n 0 obj" in the part; 0: not in the part
     Pos corpo = 0;    // right after "obj"
     Pos fim = 0;      // right after "endobj"
     size_t refInicio = 0;
     size_t refFim = 0;
-    Valor valor;
+    Valor::Tipo tipo = Valor::Nulo;
+    qint64 inteiro = 0;  // the value of an integer object (a stream's length)
+    bool pagina = false; // a dictionary of /Type /Page
+    int pai = 0;         // a page's /Parent
     bool fluxo = false;
     Pos dados = 0;    // the stream's bytes, with the EOL before "endstream"
     Pos fimDados = 0;
+    qint64 comprimento = -1;  // the stream's /Length when direct
+    int objetoComprimento = 0;  // the object holding it otherwise
 };
 
 struct Parte {
@@ -319,13 +326,22 @@ struct Parte {
         return &objetos[size_t(numero)];
     }
 
-    // A dictionary object (not a stream)
-    const Valor* dicionario(qint64 numero) const
+    bool ehDicionario(qint64 numero) const
     {
         const Objeto* o = objeto(numero);
-        if (!o || o->fluxo || o->valor.tipo != Valor::Dicionario)
-            return nullptr;
-        return &o->valor;
+        return o && !o->fluxo && o->tipo == Valor::Dicionario;
+    }
+
+    // The value of a dictionary object (not a stream), read again
+    bool dicionario(qint64 numero, Valor& v) const
+    {
+        if (!ehDicionario(numero))
+            return false;
+        const Objeto& o = objetos[size_t(numero)];
+        Lexico lex(d, o.corpo, o.fim);
+        std::vector<Referencia> refs;
+        Analisador analisador(lex, refs);
+        return analisador.valor(lex.proximo(), v);
     }
 };
 
@@ -347,15 +363,30 @@ bool LeObjeto(Parte& p, int numero, Pos fim)
     o.corpo = lex.posicao();
     o.refInicio = p.refs.size();
     Analisador analisador(lex, p.refs);
-    if (!analisador.valor(lex.proximo(), o.valor))
+    Valor valor;
+    if (!analisador.valor(lex.proximo(), valor))
         return false;
     o.refFim = p.refs.size();
+    o.tipo = valor.tipo;
+    o.inteiro = valor.inteiro;
+    if (const Valor* tipo = valor.busca("Type"); tipo && tipo->ehNome("Page")) {
+        o.pagina = true;
+        const Valor* pai = valor.busca("Parent");
+        o.pai = pai && pai->tipo == Valor::Referencia ? int(pai->inteiro) : 0;
+    }
     t = lex.proximo();
     if (lex.palavra(t, "endobj")) {
         o.fim = t.fim;
         return lex.proximo().tipo == Token::Fim;
     }
-    if (!lex.palavra(t, "stream") || o.valor.tipo != Valor::Dicionario)
+    if (!lex.palavra(t, "stream") || o.tipo != Valor::Dicionario)
+        return false;
+    const Valor* comprimento = valor.busca("Length");
+    if (comprimento && comprimento->tipo == Valor::Inteiro && comprimento->inteiro >= 0)
+        o.comprimento = comprimento->inteiro;
+    else if (comprimento && comprimento->tipo == Valor::Referencia)
+        o.objetoComprimento = int(comprimento->inteiro);
+    else
         return false;
     Pos dados = t.fim;
     if (dados < fim && p.d[dados] == '\r')
@@ -388,17 +419,17 @@ bool ComprimentosConferem(const Parte& p)
         const Objeto& o = p.objetos[size_t(numero)];
         if (!o.fluxo)
             continue;
-        const Valor* comprimento = o.valor.busca("Length");
-        if (comprimento && comprimento->tipo == Valor::Referencia) {
-            const Objeto* c = p.objeto(comprimento->inteiro);
-            comprimento = c && !c->fluxo ? &c->valor : nullptr;
+        qint64 comprimento = o.comprimento;
+        if (o.objetoComprimento) {
+            const Objeto* c = p.objeto(o.objetoComprimento);
+            if (!c || c->fluxo || c->tipo != Valor::Inteiro)
+                return false;
+            comprimento = c->inteiro;
         }
-        if (!comprimento || comprimento->tipo != Valor::Inteiro)
-            return false;
         const Pos tem = o.fimDados - o.dados;
-        if (comprimento->inteiro < 0 || comprimento->inteiro > tem)
+        if (comprimento < 0 || comprimento > tem)
             return false;
-        const QByteArrayView resto = p.trecho(o.dados + Pos(comprimento->inteiro), o.fimDados);
+        const QByteArrayView resto = p.trecho(o.dados + Pos(comprimento), o.fimDados);
         if (!resto.isEmpty() && resto != "\n" && resto != "\r" && resto != "\r\n")
             return false;
     }
@@ -513,26 +544,26 @@ bool LeDocumento(Parte& p, const Valor& trailer)
     if (!root || root->tipo != Valor::Referencia)
         return false;
     p.catalogo = int(root->inteiro);
-    const Valor* catalogo = p.dicionario(p.catalogo);
-    if (!catalogo || !catalogo->soChaves({"Type", "Pages", "Metadata", "OutputIntents"})
-        || !catalogo->busca("Type") || !catalogo->busca("Type")->ehNome("Catalog"))
+    Valor catalogo;
+    if (!p.dicionario(p.catalogo, catalogo) || !catalogo.soChaves({"Type", "Pages", "Metadata", "OutputIntents"})
+        || !catalogo.busca("Type") || !catalogo.busca("Type")->ehNome("Catalog"))
         return false;
-    const Valor* pages = catalogo->busca("Pages");
+    const Valor* pages = catalogo.busca("Pages");
     if (!pages || pages->tipo != Valor::Referencia || pages->inteiro == p.catalogo)
         return false;
     p.raiz = int(pages->inteiro);
 
     // One node over every page: nothing there for the pages to inherit
-    const Valor* raiz = p.dicionario(p.raiz);
-    if (!raiz || !raiz->soChaves({"Type", "Kids", "Count", "ProcSet"}) || !raiz->busca("Type")
-        || !raiz->busca("Type")->ehNome("Pages"))
+    Valor raiz;
+    if (!p.dicionario(p.raiz, raiz) || !raiz.soChaves({"Type", "Kids", "Count", "ProcSet"}) || !raiz.busca("Type")
+        || !raiz.busca("Type")->ehNome("Pages"))
         return false;
-    const Valor* kids = raiz->busca("Kids");
-    const Valor* count = raiz->busca("Count");
+    const Valor* kids = raiz.busca("Kids");
+    const Valor* count = raiz.busca("Count");
     if (!kids || kids->tipo != Valor::Lista || !count || count->tipo != Valor::Inteiro
         || count->inteiro != qint64(kids->itens.size()))
         return false;
-    if (const Valor* procSet = raiz->busca("ProcSet")) {
+    if (const Valor* procSet = raiz.busca("ProcSet")) {
         if (procSet->tipo != Valor::Lista)
             return false;
         for (const Valor& item : procSet->itens)
@@ -544,18 +575,15 @@ bool LeDocumento(Parte& p, const Valor& trailer)
     for (const Valor& kid : kids->itens) {
         if (kid.tipo != Valor::Referencia || kid.inteiro == p.raiz || kid.inteiro == p.catalogo)
             return false;
-        const Valor* pagina = p.dicionario(kid.inteiro);
-        if (!pagina || vista[size_t(kid.inteiro)] || !pagina->busca("Type") || !pagina->busca("Type")->ehNome("Page"))
-            return false;
-        const Valor* pai = pagina->busca("Parent");
-        if (!pai || pai->tipo != Valor::Referencia || pai->inteiro != p.raiz)
+        const Objeto* pagina = p.objeto(kid.inteiro);
+        if (!pagina || !pagina->pagina || pagina->fluxo || pagina->pai != p.raiz || vista[size_t(kid.inteiro)])
             return false;
         vista[size_t(kid.inteiro)] = 1;
         p.paginas.push_back(int(kid.inteiro));
     }
 
     if (const Valor* info = trailer.busca("Info")) {
-        if (info->tipo != Valor::Referencia || !p.dicionario(info->inteiro))
+        if (info->tipo != Valor::Referencia || !p.ehDicionario(info->inteiro))
             return false;
         p.info = int(info->inteiro);
     }
