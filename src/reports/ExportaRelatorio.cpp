@@ -1,14 +1,25 @@
 #include "ExportaRelatorio.h"
 
 #include "DisplayMask.h"
+#include "JuntaPdf.h"
 #include "MotorRelatorio.h"
 
 #include <QFile>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QStringBuilder>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <malloc.h>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace qm::relatorios {
 
@@ -46,26 +57,151 @@ std::function<bool(int)> avisoPaginas(ProgressoRelatorio* progresso, int total)
 
 } // namespace
 
-bool ExportaPdf(const DocumentoRelatorio& documento, const QString& arquivo, ProgressoRelatorio* progresso)
+namespace {
+
+// Pages of a report below which one painter writes the whole PDF: splitting a short report gains
+// nothing the joining does not spend again.
+constexpr int kPaginasParaDividir = 40;
+
+QPdfWriter* novoPdf(QIODevice* destino, const DocumentoRelatorio& documento)
 {
-    QFile teste(arquivo);
-    if (!teste.open(QIODevice::WriteOnly))
+    auto* pdf = new QPdfWriter(destino);
+    pdf->setResolution(600);
+    pdf->setTitle(documento.titulo());
+    pdf->setCreator(QStringLiteral("Quelmar Almoxarifado"));
+    return pdf;
+}
+
+// Pages [de, ate] as a PDF in a file of their own (mapped back into memory for the joining, so a
+// long report's parts need not fit in memory). `continua` is told each page and stops on false.
+struct ParteImpressa {
+    QTemporaryFile arquivo;
+    bool ok = false;
+
+    void imprime(const DocumentoRelatorio& documento, int de, int ate, const std::function<bool(int)>& continua)
+    {
+        if (!arquivo.open())
+            return;
+        std::unique_ptr<QPdfWriter> pdf(novoPdf(&arquivo, documento));
+        ok = documento.imprime(*pdf, de, ate, continua);
+        pdf.reset();
+        ok = ok && arquivo.flush();
+    }
+
+    QByteArray bytes()
+    {
+        const qint64 tamanho = arquivo.size();
+        uchar* mapa = tamanho > 0 ? arquivo.map(0, tamanho) : nullptr;
+        return mapa ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapa), qsizetype(tamanho)) : QByteArray();
+    }
+};
+
+// Qt's PDF writer takes and frees large buffers for every page; with glibc's defaults the freed
+// memory goes back to the system each time and comes back as fresh pages, which cost more than
+// writing the page (3 s of a 3 000-page report). While a PDF is written, freed memory is kept for
+// the next page; afterwards the defaults come back and what is left over is returned.
+class MemoriaDoPdf {
+public:
+    MemoriaDoPdf()
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
+    ~MemoriaDoPdf()
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        malloc_trim(0);
+    }
+};
+
+// The whole document by one painter.
+bool ExportaPdfInteiro(const DocumentoRelatorio& documento, const QString& arquivo, ProgressoRelatorio* progresso)
+{
+    QFile destino(arquivo);
+    if (!destino.open(QIODevice::WriteOnly))
         return false;
-    teste.close();
-    QPdfWriter pdf(arquivo);
-    pdf.setResolution(600);
-    pdf.setTitle(documento.titulo());
-    pdf.setCreator(QStringLiteral("Quelmar Almoxarifado"));
+    std::unique_ptr<QPdfWriter> pdf(novoPdf(&destino, documento));
     bool completo = true;
     const auto aviso = avisoPaginas(progresso, documento.paginas());
-    const bool ok = documento.imprime(pdf, 0, documento.paginas() - 1, [&](int pagina) {
+    const bool ok = documento.imprime(*pdf, 0, documento.paginas() - 1, [&](int pagina) {
         if (aviso && !aviso(pagina)) {
             completo = false;
             return false;
         }
         return true;
     });
-    return ok && completo;
+    pdf.reset();
+    return ok && completo && destino.flush();
+}
+
+} // namespace
+
+bool ExportaPdf(const DocumentoRelatorio& documento, const QString& arquivo, ProgressoRelatorio* progresso)
+{
+    MemoriaDoPdf memoria;
+    QFile teste(arquivo);
+    if (!teste.open(QIODevice::WriteOnly))
+        return false;
+    teste.close();
+    const int paginas = documento.paginas();
+    const int partes = documento.pinturaSimultanea() && paginas >= kPaginasParaDividir
+                           ? std::clamp(QThread::idealThreadCount(), 1, 4)
+                           : 1;
+
+    if (partes == 1)
+        return ExportaPdfInteiro(documento, arquivo, progresso);
+
+    // A long report: each processor paints a run of pages into a PDF of its own, at once, and the
+    // runs are joined into one file. This thread paints the first run and keeps the progress
+    // window (the only one that may touch it) up to date with every run's pages.
+    std::vector<std::unique_ptr<ParteImpressa>> impressas;
+    for (int k = 0; k < partes; ++k)
+        impressas.push_back(std::make_unique<ParteImpressa>());
+    std::atomic<int> feitas{0};
+    std::atomic<bool> cancelado{false};
+    std::atomic<int> ativas{partes - 1};
+    const auto inicio = [&](int k) { return int(qint64(paginas) * k / partes); };
+    const auto outraPagina = [&](int) {
+        feitas.fetch_add(1, std::memory_order_relaxed);
+        return !cancelado.load(std::memory_order_relaxed);
+    };
+    std::vector<std::thread> pintores;
+    for (int k = 1; k < partes; ++k)
+        pintores.emplace_back([&, k] {
+            impressas[size_t(k)]->imprime(documento, inicio(k), inicio(k + 1) - 1, outraPagina);
+            ativas.fetch_sub(1);
+        });
+    const auto avisa = [&] {
+        if (progresso && !progresso->avanca(feitas.load(std::memory_order_relaxed), paginas))
+            cancelado = true;
+    };
+    impressas[0]->imprime(documento, 0, inicio(1) - 1, [&](int pagina) {
+        outraPagina(pagina);
+        avisa();
+        return !cancelado.load();
+    });
+    while (ativas.load() > 0) {
+        avisa();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (std::thread& t : pintores)
+        t.join();
+    if (cancelado || !std::all_of(impressas.begin(), impressas.end(), [](const auto& p) { return p->ok; }))
+        return false;
+
+    std::vector<QByteArray> bytes;
+    for (const auto& p : impressas)
+        bytes.push_back(p->bytes());
+    QSaveFile destino(arquivo);
+    if (!destino.open(QIODevice::WriteOnly))
+        return false;
+    if (!JuntaPdfs(bytes, destino)) {
+        // Not the form the joining knows (another Qt's writer): the whole document in one run.
+        destino.cancelWriting();
+        return ExportaPdfInteiro(documento, arquivo, progresso);
+    }
+    return destino.commit();
 }
 
 bool ExportaCsv(const DocumentoRelatorio& documento, const QString& arquivo)

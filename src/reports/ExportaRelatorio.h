@@ -13,8 +13,9 @@ namespace qm::relatorios {
 
 class ProgressoRelatorio;
 
-// Every page as a PDF file; false when the file cannot be written. `progresso` may stop it
-// (the file then holds the pages done so far and false is returned).
+// Every page as a PDF file; false when the file cannot be written. A long report is painted by
+// every processor at once (see DocumentoRelatorio::pinturaSimultanea). `progresso` may stop it
+// (false is returned; what the file then holds is not the report).
 bool ExportaPdf(const DocumentoRelatorio& documento, const QString& arquivo, ProgressoRelatorio* progresso = nullptr);
 
 // The rows as CSV for a spreadsheet (UTF-8 with a byte-order mark, ";" between fields, as a
