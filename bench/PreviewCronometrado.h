@@ -48,6 +48,7 @@ public:
         }
         preview.hide();
     }
+    bool mostraEnquantoLe() const override { return true; }
     QString arquivoParaAbrir(QWidget*, const QString&, const QString&) override { return {}; }
     QString arquivoParaSalvar(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     bool imprime(QWidget*, const qm::relatorios::DocumentoRelatorio&) override { return false; }

@@ -83,37 +83,37 @@ public:
         return soma;
     }
 
-    // The text as glyphs placed by the same advances and kernings `largura` sums, so a cell is
-    // drawn without being shaped again (shaping was most of drawing a cell); false for a text
-    // `largura` does not measure by characters, which is then drawn as text.
-    bool corrida(const QString& texto, QGlyphRun& corrida)
+    // The text as glyphs placed by the same advances and kernings `largura` sums, starting at `x`
+    // on the line, added to the line's run (one run for every cell of a row: each run drawn costs
+    // a block of its own in a PDF's page), so a cell is drawn without being shaped again (shaping
+    // was most of drawing a cell). False, with the run as it was, for a text `largura` does not
+    // measure by characters, which is then drawn as text.
+    bool acrescenta(const QString& texto, double x, QList<quint32>& indices, QList<QPointF>& posicoes)
     {
         if (!bruta_.isValid())
             return false;
-        indices_.clear();
-        posicoes_.clear();
-        double x = 0;
+        const qsizetype antes = indices.size();
         int anterior = -1;
         for (const QChar c : texto) {
             const int u = c.unicode();
-            if (u < kPrimeiro || u > kUltimo || u == u'f')
-                return false;
             const int i = u - kPrimeiro;
+            const quint32 g = u < kPrimeiro || u > kUltimo || u == u'f' ? 0 : glifo(i);
+            if (g == 0) {  // not measured by characters, or not in the font: let text drawing find a fallback
+                indices.resize(antes);
+                posicoes.resize(antes);
+                return false;
+            }
             if (anterior >= 0)
                 x += kerning(anterior, i);
-            const quint32 g = glifo(i);
-            if (g == 0)
-                return false;  // not in the font: let text drawing find a fallback
-            indices_.append(g);
-            posicoes_.append(QPointF(x, 0));
+            indices.append(g);
+            posicoes.append(QPointF(x, 0));
             x += avanco(i);
             anterior = i;
         }
-        corrida.setRawFont(bruta_);
-        corrida.setGlyphIndexes(indices_);
-        corrida.setPositions(posicoes_);
         return true;
     }
+
+    const QRawFont& fonteBruta() const { return bruta_; }
 
     const QFontMetricsF& medidas() const { return medidas_; }
 
@@ -156,8 +156,6 @@ private:
     QFontMetricsF medidas_;
     QRawFont bruta_;
     std::vector<quint32> glifos_ = std::vector<quint32>(kCaracteres, kSemGlifo);
-    QList<quint32> indices_;
-    QList<QPointF> posicoes_;
     std::vector<double> avancos_ = std::vector<double>(kCaracteres, kNaoMedido);
     std::vector<double> pares_ = std::vector<double>(size_t(kCaracteres) * kCaracteres, kNaoMedido);
 };
@@ -740,6 +738,8 @@ void DocumentoRelatorio::pinta(QPainter& p, int pagina, int destaque, LargurasTe
     const QFontMetricsF& medidas = larguras.medidas();
     const double linhaBase = (M::kLinha * kUnidadesPorMm + medidas.ascent() - medidas.descent()) / 2;
     QGlyphRun corrida;
+    QList<quint32> indices;
+    QList<QPointF> posicoes;
     for (int f = primeira; f < ultima; ++f) {
         const FaixaRelatorio& faixa = faixas_[size_t(f)];
         const double altura = alturaFaixa(faixa.tipo);
@@ -747,9 +747,12 @@ void DocumentoRelatorio::pinta(QPainter& p, int pagina, int destaque, LargurasTe
             p.fillRect(emUnidades({esquerda, faixa.y, largura, altura}), QColor(255, 240, 120));
         switch (faixa.tipo) {
         case TipoFaixa::Linha:
-            // The hot path of long reports: one line of text per cell, placed by hand on its
-            // baseline (drawText into a rectangle lays the text out anew for every cell).
+            // The hot path of long reports: the cells placed by hand on the row's baseline
+            // (drawText into a rectangle lays the text out anew for every cell), as one run of
+            // glyphs for the whole row where they can be.
             p.setFont(fonteLinha());
+            indices.clear();
+            posicoes.clear();
             for (size_t i = 0; i < colunas_.size(); ++i) {
                 const double w = (colunas_[i].largura * escala - 2 * kFolgaCelula) * kUnidadesPorMm;
                 QString t = textoCelula(faixa.indice, int(i));
@@ -766,11 +769,14 @@ void DocumentoRelatorio::pinta(QPainter& p, int pagina, int destaque, LargurasTe
                     x += w - largura;
                 else if (colunas_[i].alinhamento & Qt::AlignHCenter)
                     x += (w - largura) / 2;
-                const QPointF origem(x, linhaBase + faixa.y * kUnidadesPorMm);
-                if (cabe && larguras.corrida(t, corrida))
-                    p.drawGlyphRun(origem, corrida);
-                else
-                    p.drawText(origem, t);
+                if (!cabe || !larguras.acrescenta(t, x, indices, posicoes))
+                    p.drawText(QPointF(x, linhaBase + faixa.y * kUnidadesPorMm), t);
+            }
+            if (!indices.isEmpty()) {
+                corrida.setRawFont(larguras.fonteBruta());
+                corrida.setGlyphIndexes(indices);
+                corrida.setPositions(posicoes);
+                p.drawGlyphRun(QPointF(0, linhaBase + faixa.y * kUnidadesPorMm), corrida);
             }
             break;
         case TipoFaixa::CabecalhoGrupo: {

@@ -136,7 +136,8 @@ std::shared_ptr<DocumentoRelatorio> ProduzRelatorio(const DefinicaoRelatorio& de
         auto progresso = apresentacaoRelatorios().progresso(nullptr, QStringLiteral("Gerando o relatório..."));
         documento = AbreDocumento(dmConexao()->SQLCHA, definicao);
         // The preview opens once its first page is laid out; it reads the rest while shown.
-        while (documento->paginasProntas() == 0 && documento->carregaMais(kLinhasPorAviso))
+        const bool aosPoucos = apresentacaoRelatorios().mostraEnquantoLe();
+        while ((!aosPoucos || documento->paginasProntas() == 0) && documento->carregaMais(kLinhasPorAviso))
             if (progresso && !progresso->avanca(documento->linhas(), 0))
                 return nullptr;  // cancelled
     } catch (const std::exception& e) {
@@ -148,8 +149,8 @@ std::shared_ptr<DocumentoRelatorio> ProduzRelatorio(const DefinicaoRelatorio& de
         return nullptr;
     }
     apresentacaoRelatorios().mostra(documento);
-    // A presentation that keeps the document (not the preview, which drops the rest of the rows
-    // when closed) gets it whole.
+    // What the caller gets is whole (unless the preview was closed before the last row came: it
+    // drops the rest).
     try {
         documento->carregaTudo();
     } catch (const std::exception& e) {

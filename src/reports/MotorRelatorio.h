@@ -38,6 +38,9 @@ public:
     virtual ~ApresentacaoRelatorios() = default;
     // Shows the report (the program: the preview window, modally).
     virtual void mostra(std::shared_ptr<DocumentoRelatorio> documento) = 0;
+    // Whether mostra takes a long report as soon as its first page is laid out, its rows still
+    // being read (the preview reads the rest while shown); otherwise it gets the report whole.
+    virtual bool mostraEnquantoLe() const { return false; }
     // The file the user chose; empty when he gave up. `filtro` as QFileDialog takes it.
     virtual QString arquivoParaAbrir(QWidget* pai, const QString& titulo, const QString& filtro) = 0;
     virtual QString arquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& filtro,
@@ -64,8 +67,8 @@ std::shared_ptr<DocumentoRelatorio> MontaDocumento(Connection& conexao, const De
                                                    ProgressoRelatorio* progresso = nullptr);
 
 // Produces the report: the document as AbreDocumento makes it, shown in the preview as soon as
-// its first page is laid out (the preview reads the rest while shown; a presentation that keeps
-// the document gets it whole). No row:
+// its first page is laid out (the preview reads the rest while shown; a presentation that does
+// not take it so gets it whole, and so does the caller). No row:
 // the definition's information message and no preview (unless the definition prints without
 // rows). A failing query: the error box with the database's message. Returns the document shown, null when none was.
 std::shared_ptr<DocumentoRelatorio> ProduzRelatorio(const DefinicaoRelatorio& definicao);

@@ -444,6 +444,7 @@ public:
         TfPreviewRelatorio preview(std::move(documento), QApplication::activeWindow());
         preview.exec();
     }
+    bool mostraEnquantoLe() const override { return true; }
 
     QString arquivoParaAbrir(QWidget* pai, const QString& titulo, const QString& filtro) override
     {

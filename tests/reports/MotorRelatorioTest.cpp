@@ -570,11 +570,18 @@ TEST_F(MotorRelatorioTest, ExportToAnUnwritablePlaceSaysSo)
 // ---- long reports: shown while still being read ---------------------------------------------
 
 // The preview gets a long report as soon as its first page is laid out, before the last row is
-// read; the footer waits for the count. The presentation that keeps it then gets it whole, laid
-// out as if it had been read at once.
+// read; the footer waits for the count. The caller then gets it whole, laid out as if it had been
+// read at once. A presentation that does not take it so (the command line's, which writes the
+// file at once) gets it whole.
 TEST_F(MotorRelatorioTest, LongReportIsShownOnceItsFirstPageIsLaidOut)
 {
     produtos(2500);
+    int linhasInteiro = -1;
+    apresentacao.aoMostrar = [&](DocumentoRelatorio& d) { linhasInteiro = d.completo() ? d.linhas() : -1; };
+    ASSERT_TRUE(gera(lista()));
+    EXPECT_EQ(linhasInteiro, 2500);
+
+    apresentacao.enquantoLe = true;
     int linhasAoMostrar = -1;
     bool completoAoMostrar = true;
     QString rodapeAoMostrar;

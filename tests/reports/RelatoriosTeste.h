@@ -60,8 +60,11 @@ public:
     QStringList sugestoes;  // what the save choosers proposed
     int impressoes = 0;
     int cancelarApos = -1;  // the progress answers "cancel" once this many rows were read
-    // Looks at the document as it is when shown (a long one still being read).
+    // Looks at the document as it is when shown.
     std::function<void(relatorios::DocumentoRelatorio&)> aoMostrar;
+    // Takes a long report before its last row is read, as the preview does.
+    bool enquantoLe = false;
+    bool mostraEnquantoLe() const override { return enquantoLe; }
 
 private:
     class Progresso : public relatorios::ProgressoRelatorio {
