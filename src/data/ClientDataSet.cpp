@@ -3,6 +3,7 @@
 #include "DisplayMask.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QTime>
 
 #include <algorithm>
@@ -887,6 +888,37 @@ void ClientDataSet::openPacket(Connection& connection)
     }
     packetRead_ = recordCount();
     packetMore_ = packetRead_ == packetRecords_;
+    postedInPackets_ = 0;
+}
+
+int ClientDataSet::keyField() const
+{
+    for (size_t f = 0; f < fields_.size(); ++f)
+        if (fields_[f].flags.inKey && fields_[f].kind == FieldKind::Data)
+            return int(f);
+    return -1;
+}
+
+int ClientDataSet::dropRowsHeld(std::vector<QVariant>& fresh, int n) const
+{
+    const int key = keyField();
+    if (key < 0)
+        return n;
+    const size_t nf = fields_.size();
+    QSet<QString> held;
+    for (const int row : order_)
+        held.insert(rowCells(row)[key].toString());
+    int kept = 0;
+    for (int r = 0; r < n; ++r) {
+        QVariant* cells = fresh.data() + size_t(r) * nf;
+        if (held.contains(cells[key].toString()))
+            continue;
+        if (kept != r)
+            std::move(cells, cells + nf, fresh.data() + size_t(kept) * nf);
+        ++kept;
+    }
+    fresh.resize(size_t(kept) * nf);
+    return kept;
 }
 
 bool ClientDataSet::fetchMore()
@@ -929,6 +961,15 @@ bool ClientDataSet::fetchMore()
     query.close();
     packetRead_ += n;
     packetMore_ = n == packetRecords_;
+    // A row posted through the list since its first packet is in the table as well: the database
+    // gives it again when its place comes, and when its place is among the rows read, those
+    // after it slide one place on (the packet starts with the last row already read). Rows the
+    // list holds already are left out.
+    if (postedInPackets_ > 0) {
+        n = dropRowsHeld(fresh, n);
+        if (n == 0 && packetMore_)
+            return fetchMore();
+    }
     if (n == 0)
         return false;
 
@@ -1246,10 +1287,7 @@ void ClientDataSet::setActiveIndex(const QString& name)
             return;
         // The database sorts: the rows are read again from the first packet, and the cursor
         // stays on its record when that is among them.
-        int key = -1;
-        for (size_t f = 0; f < fields_.size() && key < 0; ++f)
-            if (fields_[f].flags.inKey && fields_[f].kind == FieldKind::Data)
-                key = int(f);
+        const int key = keyField();
         const QVariant current = key >= 0 && currentRow() >= 0 ? value(key) : QVariant();
         activeIndex_ = newName;
         sortField_ = newField;
@@ -1747,6 +1785,8 @@ void ClientDataSet::mergeChangeLog()
             if (packeted_ && packetRead_ > 0)
                 --packetRead_;
         } else {
+            if (s == RowStatus::Inserted && packeted_)
+                ++postedInPackets_;
             s = RowStatus::Unchanged;
         }
     }

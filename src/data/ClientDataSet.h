@@ -301,6 +301,10 @@ private:
     void rebuildOrder();
     void sortOrder(int field, bool descending);
     SortKey keyOf(int row, int field) const;
+    // The first key field (ProviderFlags::inKey) among the data fields; -1 when none.
+    int keyField() const;
+    // Leaves out of the `n` rows of `fresh` those whose key a row of the list holds; the rows kept.
+    int dropRowsHeld(std::vector<QVariant>& fresh, int n) const;
     int compareRows(int rowA, int rowB) const;  // in the active order
     int orderedPosition(int row) const;         // where `row` belongs in order_ (not in it)
     void renumberSequence();
@@ -354,6 +358,7 @@ private:
     int packetRead_ = 0;              // rows the statement has given so far
     bool packetMore_ = false;
     bool packeted_ = false;           // the rows open now came in packets
+    int postedInPackets_ = 0;         // rows inserted through the list since its first packet
 
     int disabled_ = 0;
     bool pendingNotice_ = false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDate>
 
 #include <vector>
@@ -646,6 +648,30 @@ TEST_F(PacketTest, TheDatabaseSortsAndTheCursorKeepsItsRecord)
     outro.setPackets(100, "id", {{"ID", "id"}});
     outro.open(conn(), "SELECT id, descricao FROM t_item");
     EXPECT_THROW(outro.addIndex("D", "DESCRICAO"), DbError);
+}
+
+// A row posted through the list is in the table as well: reading on, the list neither shows it
+// twice (its place is ahead) nor repeats the last row read (its place is among the rows read).
+TEST_F(PacketTest, RowsPostedThroughTheListAreNotReadAgain)
+{
+    std::vector<int> esperado;
+    for (int i = 1; i <= 250; ++i)
+        esperado.push_back(i);
+    for (const int id : {1000, 0}) {  // its place after every row, then before them all
+        SCOPED_TRACE(id);
+        cds.close();
+        cds.open(conn(), "SELECT * FROM t_item");
+        cds.append();
+        cds.setValue("ID", id);
+        cds.setValue("DESCRICAO", QString("NOVO %1").arg(id));
+        cds.post();
+        ASSERT_EQ(cds.applyUpdates(conn(), "t_item"), 0);
+        cds.fetchAll();
+        std::vector<int> lidos = ids(cds);
+        std::sort(lidos.begin(), lidos.end());
+        esperado.insert(std::lower_bound(esperado.begin(), esperado.end(), id), id);
+        EXPECT_EQ(lidos, esperado);
+    }
 }
 
 TEST_F(PacketTest, RowsDeletedThroughTheListDoNotShiftTheNextPacket)
