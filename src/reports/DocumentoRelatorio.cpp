@@ -472,12 +472,9 @@ bool DocumentoRelatorio::carregaTudo(const std::function<bool(int)>& progresso)
 {
     // Batches as large as a moment of reading, so a cancel is answered at once.
     constexpr int kLote = 2000;
-    while (carregaMais(kLote)) {
-        if (progresso && !progresso(linhas())) {
-            carga_.reset();
+    while (carregaMais(kLote))
+        if (progresso && !progresso(linhas()))
             return false;
-        }
-    }
     return true;
 }
 

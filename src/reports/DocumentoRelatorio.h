@@ -134,8 +134,8 @@ public:
     // Reads up to `linhas` more rows and lays them out, concluding the layout after the last one;
     // true while rows remain. A failure drops the carga and throws.
     bool carregaMais(int linhas);
-    // Reads every row left; `progresso` is told the rows read so far and stops the reading (the
-    // carga is dropped, the document stays incomplete) when it answers false. False when stopped.
+    // Reads every row left; `progresso` is told the rows read so far and stops the reading when
+    // it answers false (the rest can still be read later). False when stopped.
     bool carregaTudo(const std::function<bool(int linhas)>& progresso = {});
     // The rows still to come are not wanted (the preview was closed): the carga is dropped.
     void abandonaCarga() { carga_.reset(); }

@@ -205,6 +205,8 @@ bool TfPreviewRelatorio::completaDocumento()
 {
     if (!documento_->carregando())
         return documento_->completo();
+    if (carga_)
+        carga_->stop();
     auto progresso = apresentacaoRelatorios().progresso(this, QStringLiteral("Gerando o relatório..."));
     bool completo = false;
     try {
@@ -212,8 +214,9 @@ bool TfPreviewRelatorio::completaDocumento()
     } catch (const std::exception& e) {
         MensagemErro(cadastros::MensagemDe(e));
     }
-    if (carga_)
-        carga_->stop();
+    // Given up: the rest is read in the background again.
+    if (carga_ && documento_->carregando())
+        carga_->start();
     atualizaContagem();
     pinta();
     return completo;

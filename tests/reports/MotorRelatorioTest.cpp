@@ -637,7 +637,8 @@ TEST_F(MotorRelatorioTest, LayoutInBatchesMatchesTheLayoutOfEveryRowAtOnce)
 }
 
 // The preview reads the rest of the rows while it is open, growing its page count; the last page,
-// find and the exports read what is left at once; closed early, it drops the rest.
+// find and the exports read what is left at once (given up, the reading goes on in the
+// background); closed early, it drops the rest.
 TEST_F(MotorRelatorioTest, PreviewReadsTheRestOfALongReportWhileShown)
 {
     produtos(2500);
@@ -672,6 +673,22 @@ TEST_F(MotorRelatorioTest, PreviewReadsTheRestOfALongReportWhileShown)
         preview.btnLocalizar->click();
         EXPECT_TRUE(doc->completo());
         EXPECT_EQ(preview.paginaAtual(), doc->paginaDaFaixa(doc->localiza(QStringLiteral("PRODUTO 2400"), 0)));
+    }
+    {
+        // The wait for the last page given up: the rest is still read in the background.
+        const auto doc = AbreDocumento(db.connection(), lista());
+        doc->carregaMais(100);
+        TfPreviewRelatorio preview(doc);
+        apresentacao.cancelarApos = 1000;
+        preview.btnUltima->click();
+        apresentacao.cancelarApos = -1;
+        EXPECT_FALSE(doc->completo());
+        EXPECT_TRUE(doc->carregando());
+        for (int i = 0; i < 1000 && doc->carregando(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(doc->completo());
+        preview.btnUltima->click();
+        EXPECT_EQ(preview.paginaAtual(), doc->paginas() - 1);
     }
     std::shared_ptr<DocumentoRelatorio> fechado = AbreDocumento(db.connection(), lista());
     fechado->carregaMais(100);
