@@ -46,12 +46,6 @@ const QFont& fonteLinha()
     return f;
 }
 
-const QFont& fonteNegrito()
-{
-    static const QFont f = fonte(8, true);
-    return f;
-}
-
 constexpr double kFolgaCelula = 1;  // millimetres between a column's edge and its text
 
 } // namespace
@@ -64,7 +58,12 @@ constexpr double kFolgaCelula = 1;  // millimetres between a column's edge and i
 // the only letter that starts a ligature in the report fonts; other texts are measured whole.
 class LargurasTexto {
 public:
-    explicit LargurasTexto(const QFont& fonte) : medidas_(fonte), bruta_(QRawFont::fromFont(fonte)) {}
+    // The fonts are this object's own: QFont caches its engine in data its copies share, so two
+    // threads painting at once must not draw with copies of one font.
+    LargurasTexto() : linha_(fonte(8)), negrito_(fonte(8, true)), medidas_(linha_), bruta_(QRawFont::fromFont(linha_)) {}
+
+    const QFont& linha() const { return linha_; }
+    const QFont& negrito() const { return negrito_; }
 
     double largura(const QString& texto)
     {
@@ -153,6 +152,8 @@ private:
 
     static constexpr quint32 kSemGlifo = std::numeric_limits<quint32>::max();
 
+    QFont linha_;
+    QFont negrito_;
     QFontMetricsF medidas_;
     QRawFont bruta_;
     std::vector<quint32> glifos_ = std::vector<quint32>(kCaracteres, kSemGlifo);
@@ -650,7 +651,7 @@ int DocumentoRelatorio::localiza(const QString& texto, int aPartirDaFaixa) const
 void DocumentoRelatorio::pintaPagina(QPainter& p, int pagina, int destaque) const
 {
     if (!larguras_)
-        larguras_ = std::make_unique<LargurasTexto>(fonteLinha());
+        larguras_ = std::make_unique<LargurasTexto>();
     pinta(p, pagina, destaque, *larguras_);
 }
 
@@ -722,7 +723,7 @@ void DocumentoRelatorio::pinta(QPainter& p, int pagina, int destaque, LargurasTe
         x += c.largura * escala;
     }
 
-    p.setFont(fonteNegrito());
+    p.setFont(larguras.negrito());
     for (size_t i = 0; i < colunas_.size(); ++i) {
         const QRectF r{xs[i] + kFolgaCelula, y, colunas_[i].largura * escala - 2 * kFolgaCelula, M::kTitulosColunas};
         p.drawText(emUnidades(r), (colunas_[i].alinhamento | Qt::AlignVCenter).toInt(), colunas_[i].titulo);
@@ -747,7 +748,7 @@ void DocumentoRelatorio::pinta(QPainter& p, int pagina, int destaque, LargurasTe
             // The hot path of long reports: the cells placed by hand on the row's baseline
             // (drawText into a rectangle lays the text out anew for every cell), as one run of
             // glyphs for the whole row where they can be.
-            p.setFont(fonteLinha());
+            p.setFont(larguras.linha());
             indices.clear();
             posicoes.clear();
             for (size_t i = 0; i < colunas_.size(); ++i) {
@@ -784,7 +785,7 @@ void DocumentoRelatorio::pinta(QPainter& p, int pagina, int destaque, LargurasTe
             break;
         }
         case TipoFaixa::RodapeGrupo:
-            p.setFont(fonteNegrito());
+            p.setFont(larguras.negrito());
             p.drawText(emUnidades({esquerda, faixa.y, largura - kFolgaCelula, altura}), Qt::AlignRight | Qt::AlignVCenter,
                        textoFaixa(faixa));
             break;
@@ -799,11 +800,11 @@ void DocumentoRelatorio::pinta(QPainter& p, int pagina, int destaque, LargurasTe
             break;
         case TipoFaixa::Observacoes: {
             if (faixa.indice == 0) {
-                p.setFont(fonteNegrito());
+                p.setFont(larguras.negrito());
                 p.drawText(emUnidades({esquerda + kFolgaCelula, faixa.y, M::kRotuloObservacoes, altura}),
                            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Observações:"));
             }
-            p.setFont(fonteLinha());
+            p.setFont(larguras.linha());
             const double x = esquerda + M::kRotuloObservacoes;
             p.drawText(emUnidades({x, faixa.y, largura - M::kRotuloObservacoes, altura}), Qt::AlignLeft | Qt::AlignVCenter,
                        linhasObservacoes_.value(faixa.indice));
@@ -825,7 +826,7 @@ void DocumentoRelatorio::pinta(QPainter& p, int pagina, int destaque, LargurasTe
     const double rodape = alturaPagina() - M::kMargem - M::kRodapePagina;
     p.drawLine(QPointF(esquerda * kUnidadesPorMm, rodape * kUnidadesPorMm),
                QPointF((esquerda + largura) * kUnidadesPorMm, rodape * kUnidadesPorMm));
-    p.setFont(fonteLinha());
+    p.setFont(larguras.linha());
     p.drawText(emUnidades({esquerda, rodape, largura, M::kRodapePagina}), Qt::AlignLeft | Qt::AlignVCenter,
                textoRodapeEsquerda());
     p.drawText(emUnidades({esquerda, rodape, largura, M::kRodapePagina}), Qt::AlignRight | Qt::AlignVCenter,
@@ -846,7 +847,7 @@ bool DocumentoRelatorio::imprime(QPagedPaintDevice& dispositivo, int de, int ate
     const double escala = dispositivo.logicalDpiX() / 25.4 / kUnidadesPorMm;
     p.scale(escala, dispositivo.logicalDpiY() / 25.4 / kUnidadesPorMm);
     // Measures of this thread's own: printing may run beside the preview or another printing.
-    LargurasTexto larguras(fonteLinha());
+    LargurasTexto larguras;
     for (int pagina = de; pagina <= ate; ++pagina) {
         if (pagina > de)
             dispositivo.newPage();
