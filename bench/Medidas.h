@@ -8,7 +8,10 @@
 #include "Database.h"
 #include "DatabaseCreation.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,6 +104,19 @@ inline void medeRodadas(const std::string& nome, int rodadas, const std::functio
     imprime((nome + "_cpu").c_str(), mediana(cpu), "ms");
     if (todos)
         *todos = tempos;
+}
+
+// Runs this benchmark again as a process of its own with `argumentos`, its figures on the same
+// output: a figure taken there is what a user meets (nothing of the database read yet, no font
+// loaded). The database must be closed here first (an embedded file has one process at a time).
+// Throws when the process fails.
+inline void emProcessoNovo(const QStringList& argumentos)
+{
+    QProcess processo;
+    processo.setProcessChannelMode(QProcess::ForwardedChannels);
+    processo.start(QCoreApplication::applicationFilePath(), argumentos);
+    if (!processo.waitForFinished(-1) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
+        throw std::runtime_error("a medida em processo novo falhou");
 }
 
 // "WITH RECURSIVE n ..." giving the rows i = 0 .. 999; cross it with itself for more.

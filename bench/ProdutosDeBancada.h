@@ -27,12 +27,10 @@ inline double memoriaMb(const char* campo)
     return -1;
 }
 
-// Products as the register writes them, with their row in the one stock: right-aligned codes,
-// descriptions of Portuguese words with accents, a barcode and a reference for most, one in ten
-// inactive. One transaction, one prepared statement per table.
-inline void preencheProdutos(qm::Connection& conexao, int produtos, int estoque)
+// A product description of Portuguese words, accents included, and a number: 30 to 50 characters.
+inline QString descricaoDeBancada(std::mt19937& aleatorio)
 {
-    const QStringList palavras = {
+    static const QStringList palavras = {
         QStringLiteral("PARAFUSO"), QStringLiteral("SEXTAVADO"), QStringLiteral("ARRUELA"), QStringLiteral("LISA"),
         QStringLiteral("ÁGUA"), QStringLiteral("SANITÁRIA"), QStringLiteral("CABO"), QStringLiteral("FLEXÍVEL"),
         QStringLiteral("AÇO"), QStringLiteral("INOX"), QStringLiteral("GALVANIZADO"), QStringLiteral("LUVA"),
@@ -42,6 +40,19 @@ inline void preencheProdutos(qm::Connection& conexao, int produtos, int estoque)
         QStringLiteral("DETERGENTE"), QStringLiteral("NEUTRO"), QStringLiteral("LÂMPADA"), QStringLiteral("LED"),
         QStringLiteral("FITA"), QStringLiteral("ISOLANTE"), QStringLiteral("TINTA"), QStringLiteral("ACRÍLICA"),
     };
+    QString descricao;
+    while (descricao.size() < 30)
+        descricao += palavras.at(int(aleatorio() % palavras.size())) + u' ';
+    descricao += QString::number(aleatorio() % 1000);
+    descricao.truncate(50);
+    return descricao;
+}
+
+// Products as the register writes them, with their row in the one stock: right-aligned codes,
+// descriptions of Portuguese words with accents, a barcode and a reference for most, one in ten
+// inactive. One transaction, one prepared statement per table.
+inline void preencheProdutos(qm::Connection& conexao, int produtos, int estoque)
+{
     const QStringList unidades = {QStringLiteral("UN"), QStringLiteral("CX"), QStringLiteral("KG"),
                                   QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("PCT")};
     std::mt19937 aleatorio(42);
@@ -56,11 +67,7 @@ inline void preencheProdutos(qm::Connection& conexao, int produtos, int estoque)
         "estoque_minimo, estoque_maximo, localizacao) VALUES (:id, :id_estoque, :id_produto, :quantidade, "
         ":custo_medio, 0, 0, '')"));
     for (int id = 1; id <= produtos; ++id) {
-        QString descricao;
-        while (descricao.size() < 30)
-            descricao += palavras.at(int(aleatorio() % palavras.size())) + u' ';
-        descricao += QString::number(aleatorio() % 1000);
-        descricao.truncate(50);
+        const QString descricao = descricaoDeBancada(aleatorio);
         const auto quantidade = QVariant::fromValue(qm::Decimal::fromScaled(aleatorio() % 10000000, 3));
         const auto custo = QVariant::fromValue(qm::Decimal::fromScaled(aleatorio() % 100000000, 4));
         produto.bind(QStringLiteral("id_produto"), id);

@@ -15,6 +15,7 @@
 #include "Database.h"
 #include "DatabaseCreation.h"
 #include "GridSorting.h"
+#include "ProdutosDeBancada.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,16 +52,6 @@ void fillTable(qm::Connection& connection)
         "CREATE TABLE bench_produtos (id INTEGER NOT NULL PRIMARY KEY, codigo CHAR(15), descricao VARCHAR(50),"
         " unidade VARCHAR(3), quantidade NUMERIC(18,3), custo_medio NUMERIC(18,4), ativo_inativo CHAR(1))"));
 
-    const QStringList words = {
-        QStringLiteral("PARAFUSO"), QStringLiteral("SEXTAVADO"), QStringLiteral("ARRUELA"), QStringLiteral("LISA"),
-        QStringLiteral("ÁGUA"), QStringLiteral("SANITÁRIA"), QStringLiteral("CABO"), QStringLiteral("FLEXÍVEL"),
-        QStringLiteral("AÇO"), QStringLiteral("INOX"), QStringLiteral("GALVANIZADO"), QStringLiteral("LUVA"),
-        QStringLiteral("PROTEÇÃO"), QStringLiteral("ÓLEO"), QStringLiteral("LUBRIFICANTE"), QStringLiteral("PAPEL"),
-        QStringLiteral("SULFITE"), QStringLiteral("CANETA"), QStringLiteral("ESFEROGRÁFICA"), QStringLiteral("AZUL"),
-        QStringLiteral("BROCA"), QStringLiteral("MADEIRA"), QStringLiteral("CONEXÃO"), QStringLiteral("PVC"),
-        QStringLiteral("DETERGENTE"), QStringLiteral("NEUTRO"), QStringLiteral("LÂMPADA"), QStringLiteral("LED"),
-        QStringLiteral("FITA"), QStringLiteral("ISOLANTE"), QStringLiteral("TINTA"), QStringLiteral("ACRÍLICA"),
-    };
     const QStringList units = {QStringLiteral("UN"), QStringLiteral("CX"), QStringLiteral("KG"), QStringLiteral("M"),
                                QStringLiteral("L"), QStringLiteral("PCT")};
     std::mt19937 random(42);
@@ -70,11 +61,7 @@ void fillTable(qm::Connection& connection)
         "INSERT INTO bench_produtos (id, codigo, descricao, unidade, quantidade, custo_medio, ativo_inativo)"
         " VALUES (:id, :codigo, :descricao, :unidade, :quantidade, :custo_medio, :ativo_inativo)"));
     for (int id = 1; id <= kRows; ++id) {
-        QString description;
-        while (description.size() < 30)
-            description += words.at(int(random() % words.size())) + u' ';
-        description += QString::number(random() % 1000);
-        description.truncate(50);
+        const QString description = bancada::descricaoDeBancada(random);
         insert.bind(QStringLiteral("id"), id);
         insert.bind(QStringLiteral("codigo"), QString::number(random() % 10000000).rightJustified(15, u' '));
         insert.bind(QStringLiteral("descricao"), description);

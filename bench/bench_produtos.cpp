@@ -25,6 +25,7 @@
 // filters and scrolling are the median of three rounds.
 
 #include "DBGrid.h"
+#include "Medidas.h"
 #include "ProdutosDeBancada.h"
 #include "DataModuleConexao.h"
 #include "DataModuleProdutos.h"
@@ -37,7 +38,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QScrollBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -56,25 +56,9 @@ namespace {
 int kProdutos = 100000;
 constexpr int kRodadas = 3;
 
-void imprime(const char* nome, double valor, const char* unidade)
-{
-    std::printf("%s %.1f %s\n", nome, valor, unidade);
-    std::fflush(stdout);
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Processor time of the process so far, in milliseconds.
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using medidas::cpuMs;
+using medidas::imprime;
+using medidas::mediana;
 
 // The peak resident memory of the process so far, beside the figure `nome`.
 void imprimePico(const std::string& nome) { imprime((nome + "_pico").c_str(), bancada::memoriaMb("VmHWM"), "MB"); }
@@ -230,13 +214,8 @@ int main(int argc, char** argv)
         conexao.close();
 
         // A fresh process on the filled database: nothing of it read yet, as a user starting the program.
-        QProcess medidas;
-        medidas.setProcessChannelMode(QProcess::ForwardedChannels);
-        medidas.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--mede"), parametros.database, QString::number(kProdutos)});
-        if (!medidas.waitForFinished(-1) || medidas.exitStatus() != QProcess::NormalExit)
-            return 1;
-        return medidas.exitCode();
+        medidas::emProcessoNovo({QStringLiteral("--mede"), parametros.database, QString::number(kProdutos)});
+        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -35,7 +35,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -114,17 +113,6 @@ int medePdf(const QString& banco)
     return 0;
 }
 
-int emProcessoNovo(const QString& medida, const QString& banco)
-{
-    QProcess processo;
-    processo.setProcessChannelMode(QProcess::ForwardedChannels);
-    processo.start(QCoreApplication::applicationFilePath(),
-                   {medida, banco, QString::number(kProdutos)});
-    if (!processo.waitForFinished(-1) || processo.exitStatus() != QProcess::NormalExit)
-        return 1;
-    return processo.exitCode();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,9 +157,9 @@ int main(int argc, char** argv)
             medidas::imprime(comTamanho("relatorio_itens_preenche").c_str(), t, "ms");
             c.close();
         }
-        if (const int r = emProcessoNovo(QStringLiteral("--primeira-pagina"), banco))
-            return r;
-        return emProcessoNovo(QStringLiteral("--pdf"), banco);
+        for (const QString& medida : {QStringLiteral("--primeira-pagina"), QStringLiteral("--pdf")})
+            medidas::emProcessoNovo({medida, banco, QString::number(kProdutos)});
+        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

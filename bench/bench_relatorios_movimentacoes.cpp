@@ -8,6 +8,8 @@
 //   relatorio_mov_100000_paginas <n> pages
 //   relatorio_mov_100000_primeira_pagina <ms> ms  from the report's start until its preview shows
 //                                             the first page (target < 1000)
+//   relatorio_mov_100000_primeira_pagina_processo_novo <ms> ms  the same in a process of its own
+//                                             that has read nothing yet, what a user meets (and _cpu)
 //   relatorio_mov_100000_qm_relatorio <ms> ms the same PDF written by the built qm-relatorio, its
 //                                             process's start and the database's attach included
 //   relatorio_mov_100000_qm_relatorio_razao <x> x  that over the in-program figure (target 1.10)
@@ -92,6 +94,26 @@ EscolhasRelatorio periodo()
     return e;
 }
 
+// The first page of the preview in a process of its own, which has read nothing of the database
+// yet: what a user meets.
+int primeiraPaginaEmProcessoNovo(const QString& banco)
+{
+    qm::Connection& c = dmConexao()->SQLCHA;
+    c.open({banco});
+    const auto definicao = qm::relatorios::MovimentacaoEstoque(QStringLiteral("MovEstoqueGeralI"), periodo());
+    PreviewCronometrado apresentacao;
+    qm::relatorios::setApresentacaoRelatorios(&apresentacao);
+    const double cpu = medidas::cpuMs();
+    apresentacao.relogio.start();
+    if (!definicao || !qm::relatorios::ProduzRelatorio(*definicao))
+        throw std::runtime_error("relatório não gerado");
+    qm::relatorios::setApresentacaoRelatorios(nullptr);
+    imprime("relatorio_mov_100000_primeira_pagina_processo_novo", apresentacao.primeiraPagina, "ms");
+    imprime("relatorio_mov_100000_primeira_pagina_processo_novo_cpu", apresentacao.cpuPrimeiraPagina - cpu, "ms");
+    c.close();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,12 +122,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
+        if (app.arguments().value(1) == QLatin1String("--primeira-pagina"))
+            return primeiraPaginaEmProcessoNovo(app.arguments().value(2));
         QTemporaryDir pasta;
-        qm::createDatabase(pasta.path());
-        qm::ConnectionParams parametros{pasta.path() + QStringLiteral("/qm.fdb")};
-        parametros.forcedWrites = 0;
-        qm::Connection& c = dmConexao()->SQLCHA;
-        c.open(parametros);
+        qm::Connection& c = medidas::abreBancoDeBancada(pasta);
         imprime("relatorio_mov_diario_1000000_geracao", ms([&] { povoa(c); }), "ms");
         c.execute(QStringLiteral("UPDATE cabecalho_relatorios SET texto1 = 'ALMOXARIFADO CENTRAL', texto2 = 'RELATÓRIO DE TESTE'"));
         const QString arquivo = pasta.filePath(QStringLiteral("movimentacoes.pdf"));
@@ -143,6 +163,7 @@ int main(int argc, char** argv)
 
         // The command opens the file embedded, one process at a time: ours lets it go first.
         c.close();
+        medidas::emProcessoNovo({QStringLiteral("--primeira-pagina"), pasta.filePath(QStringLiteral("qm.fdb"))});
         std::vector<double> comando;
         for (int rodada = 0; rodada < kRodadas; ++rodada) {
             QFile::remove(arquivo);

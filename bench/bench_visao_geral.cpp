@@ -6,6 +6,8 @@
 //   overview_first_figure <ms> ms      until the first figure is drawn in it
 //   overview_all_figures <ms> ms       until the last of its six figures is drawn
 //   overview_sql_<figure> <ms> ms      each figure's statement alone, on the same database
+//   overview_<measure>_processo_novo   the window's three measures in a process of its own that
+//                                      has read nothing yet: what a user meets
 //
 // Each is printed as the first round (nothing cached yet) and the median of the rounds; the
 // statements also with the process's CPU time of that run (medidas::medeRodadas).
@@ -98,6 +100,49 @@ public:
     }
 };
 
+// Opens the window `rodadas` times and prints, for each measure, the first round and the median
+// (the name followed by `sufixo`). Leaves the window hidden.
+void medeJanela(int rodadas, const std::string& sufixo)
+{
+    TfVisaoGeral* f = fVisaoGeral();
+    Pinturas pinturas;
+    f->installEventFilter(&pinturas);
+    std::vector<double> pintura, primeira, todas;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        f->hide();
+        pinturas.vezes = 0;
+        bool primeiraFigura = false;
+        QElapsedTimer relogio;
+        const auto conexaoFigura = QObject::connect(f, &TfVisaoGeral::figuraMostrada, f, [&] {
+            if (!primeiraFigura)
+                primeira.push_back(double(relogio.nsecsElapsed()) / 1e6);
+            primeiraFigura = true;
+        });
+        relogio.start();
+        AbreVisaoGeral();
+        while (pinturas.vezes == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pintura.push_back(double(relogio.nsecsElapsed()) / 1e6);
+        while (!f->Carregada()) {
+            if (relogio.elapsed() > 600000)
+                throw std::runtime_error("a visão geral não terminou de carregar");
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        todas.push_back(double(relogio.nsecsElapsed()) / 1e6);
+        QObject::disconnect(conexaoFigura);
+        if (!f->lbSituacao->text().startsWith(QStringLiteral("Atualizado")))
+            throw std::runtime_error(f->lbSituacao->text().toStdString());
+    }
+    auto imprimeRodadas = [&sufixo](const char* nome, const std::vector<double>& v) {
+        medidas::imprime((std::string(nome) + sufixo + "_primeira").c_str(), v.front(), "ms");
+        medidas::imprime((std::string(nome) + sufixo).c_str(), medidas::mediana(v), "ms");
+    };
+    imprimeRodadas("overview_first_paint", pintura);
+    imprimeRodadas("overview_first_figure", primeira);
+    imprimeRodadas("overview_all_figures", todas);
+    f->hide();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,55 +151,26 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
-        QTemporaryDir dir;
-        if (!dir.isValid()) {
-            std::fprintf(stderr, "não foi possível criar a pasta temporária\n");
-            return 1;
+        if (app.arguments().value(1) == QLatin1String("--janela")) {
+            dmConexao()->SQLCHA.open({app.arguments().value(2)});
+            medeJanela(1, "_processo_novo");
+            dmConexao()->SQLCHA.close();
+            return 0;
         }
-        qm::createDatabase(dir.path());
-        qm::Connection& c = dmConexao()->SQLCHA;
-        c.open({dir.path() + QStringLiteral("/qm.fdb")});
+        QTemporaryDir dir;
+        qm::Connection& c = medidas::abreBancoDeBancada(dir);
         QElapsedTimer povoamento;
         povoamento.start();
         povoa(c);
         medidas::imprime("overview_dataset_build", double(povoamento.elapsed()), "ms");
 
-        TfVisaoGeral* f = fVisaoGeral();
-        Pinturas pinturas;
-        f->installEventFilter(&pinturas);
-        std::vector<double> pintura, primeira, todas;
-        for (int rodada = 0; rodada < kRodadas; ++rodada) {
-            f->hide();
-            pinturas.vezes = 0;
-            bool primeiraFigura = false;
-            QElapsedTimer relogio;
-            const auto conexaoFigura = QObject::connect(f, &TfVisaoGeral::figuraMostrada, f, [&] {
-                if (!primeiraFigura)
-                    primeira.push_back(double(relogio.nsecsElapsed()) / 1e6);
-                primeiraFigura = true;
-            });
-            relogio.start();
-            AbreVisaoGeral();
-            while (pinturas.vezes == 0)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            pintura.push_back(double(relogio.nsecsElapsed()) / 1e6);
-            while (!f->Carregada()) {
-                if (relogio.elapsed() > 600000)
-                    throw std::runtime_error("a visão geral não terminou de carregar");
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
-            todas.push_back(double(relogio.nsecsElapsed()) / 1e6);
-            QObject::disconnect(conexaoFigura);
-            if (!f->lbSituacao->text().startsWith(QStringLiteral("Atualizado")))
-                throw std::runtime_error(f->lbSituacao->text().toStdString());
-        }
-        auto imprimeRodadas = [](const char* nome, const std::vector<double>& v) {
-            medidas::imprime((std::string(nome) + "_primeira").c_str(), v.front(), "ms");
-            medidas::imprime(nome, medidas::mediana(v), "ms");
-        };
-        imprimeRodadas("overview_first_paint", pintura);
-        imprimeRodadas("overview_first_figure", primeira);
-        imprimeRodadas("overview_all_figures", todas);
+        // The window as a user meets it, in a process that has read nothing yet (the database is
+        // handed over: an embedded file has one process at a time), then again here.
+        const QString banco = dir.filePath(QStringLiteral("qm.fdb"));
+        c.close();
+        medidas::emProcessoNovo({QStringLiteral("--janela"), banco});
+        c.open({banco});
+        medeJanela(kRodadas, {});
 
         const QDate hoje = QDate::currentDate();
         medidas::medeRodadas("overview_sql_valor_por_grupo", kRodadas, [&] { visao_geral::ValorPorGrupo(c); });
@@ -165,7 +181,6 @@ int main(int argc, char** argv)
         medidas::medeRodadas("overview_sql_emprestimos_atrasados", kRodadas,
                              [&] { visao_geral::EmprestimosAtrasados(c, hoje); });
         medidas::medeRodadas("overview_sql_lotes_a_vencer", kRodadas, [&] { visao_geral::LotesAVencer(c, hoje); });
-        f->hide();
         c.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -16,6 +16,7 @@
 #include "ConfigIni.h"
 #include "DataModuleConexao.h"
 #include "ProgramFolder.h"
+#include "Terminal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,12 +27,6 @@
 #include <exception>
 
 namespace {
-
-void printLine(std::FILE* stream, const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
-}
 
 // The program's own choice at start: the marker "single" or, without Config.INI naming a
 // folder, qm.fdb of the program folder; otherwise the configured folder.
@@ -57,11 +52,11 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments().mid(1);
     const QString acao = args.value(0);
     if ((acao != QLatin1String("faz") && acao != QLatin1String("restaura")) || args.size() < 2 || args.size() > 3) {
-        printLine(stderr, QStringLiteral("Uso: qm-backup faz DESTINO [PASTA]\n"
-                                         "     qm-backup restaura ARQUIVO [PASTA]\n"
-                                         "Faz o backup do banco de dados do sistema na pasta DESTINO, ou restaura "
-                                         "o backup ARQUIVO. PASTA é a pasta do sistema (a deste programa, quando "
-                                         "omitida)."));
+        escreve(stderr, QStringLiteral("Uso: qm-backup faz DESTINO [PASTA]\n"
+                                       "     qm-backup restaura ARQUIVO [PASTA]\n"
+                                       "Faz o backup do banco de dados do sistema na pasta DESTINO, ou restaura "
+                                       "o backup ARQUIVO. PASTA é a pasta do sistema (a deste programa, quando "
+                                       "omitida)."));
         return 2;
     }
     if (args.size() == 3)
@@ -82,24 +77,24 @@ int main(int argc, char* argv[])
             // What is on disk is all the server sent.
             if (QFileInfo(arquivo).size() != recebidos)
                 throw qm::DbError(QStringLiteral("O arquivo de backup %1 não ficou completo.").arg(arquivo));
-            printLine(stdout, QStringLiteral("Backup feito com sucesso, o backup foi salvo em:")
-                                  + QDir::toNativeSeparators(arquivo));
+            escreve(stdout, QStringLiteral("Backup feito com sucesso, o backup foi salvo em:")
+                                + QDir::toNativeSeparators(arquivo));
         } else {
             const QString arquivo = QFileInfo(args[1]).absoluteFilePath();
             if (!QFileInfo(arquivo).isFile())
                 throw qm::DbError(QStringLiteral("O arquivo de backup %1 não foi encontrado.")
                                       .arg(QDir::toNativeSeparators(arquivo)));
             const QString anterior = qm::manutencao::RestauraBackup(banco, arquivo);
-            printLine(stdout, QStringLiteral("Restauração efetuada com sucesso. O banco de dados anterior foi guardado "
-                                             "em: %1")
-                                  .arg(QDir::toNativeSeparators(anterior)));
+            escreve(stdout, QStringLiteral("Restauração efetuada com sucesso. O banco de dados anterior foi guardado "
+                                           "em: %1")
+                                .arg(QDir::toNativeSeparators(anterior)));
         }
     } catch (const std::exception& e) {
         const auto* erro = dynamic_cast<const qm::DbError*>(&e);
-        printLine(stderr, (acao == QLatin1String("faz")
-                               ? QStringLiteral("Não foi possível fazer o backup. Mensagem de erro: ")
-                               : QStringLiteral("Não foi possível fazer a restauração do backup. Mensagem de erro: "))
-                              + (erro ? erro->message() : QString::fromLocal8Bit(e.what())));
+        escreve(stderr, (acao == QLatin1String("faz")
+                             ? QStringLiteral("Não foi possível fazer o backup. Mensagem de erro: ")
+                             : QStringLiteral("Não foi possível fazer a restauração do backup. Mensagem de erro: "))
+                            + (erro ? erro->message() : QString::fromLocal8Bit(e.what())));
         banco.close();
         return 1;
     }

@@ -6,6 +6,7 @@
 
 #include "Database.h"
 #include "Seguranca.h"
+#include "Terminal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,21 +15,11 @@
 #include <cstdio>
 #include <exception>
 
-namespace {
-
-void printLine(std::FILE* stream, const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     if (argc != 2) {
-        printLine(stderr, QStringLiteral("Uso: qm-criabanco PASTA\n"
-                                         "Cria o banco de dados qm.fdb, vazio, na PASTA indicada."));
+        escreve(stderr, QStringLiteral("Uso: qm-criabanco PASTA\n"
+                                       "Cria o banco de dados qm.fdb, vazio, na PASTA indicada."));
         return 2;
     }
 
@@ -36,16 +27,16 @@ int main(int argc, char* argv[])
     try {
         CriaBancoDados(folder);
     } catch (const qm::DbError& e) {
-        printLine(stderr, e.message());
+        escreve(stderr, e.message());
         return 1;
     } catch (const std::exception& e) {
-        printLine(stderr, QStringLiteral("Não foi possível criar o banco de dados. Mensagem: %1")
-                              .arg(QString::fromLocal8Bit(e.what())));
+        escreve(stderr, QStringLiteral("Não foi possível criar o banco de dados. Mensagem: %1")
+                            .arg(QString::fromLocal8Bit(e.what())));
         return 1;
     }
 
     const QString path = QDir(QFileInfo(folder).absoluteFilePath()).filePath(QStringLiteral("qm.fdb"));
-    printLine(stdout, QStringLiteral("Banco de dados criado com sucesso: %1")
-                          .arg(QDir::toNativeSeparators(path)));
+    escreve(stdout, QStringLiteral("Banco de dados criado com sucesso: %1")
+                        .arg(QDir::toNativeSeparators(path)));
     return 0;
 }

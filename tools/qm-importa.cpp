@@ -19,6 +19,7 @@
 #include "ProgramFolder.h"
 #include "RotinasCadastro.h"
 #include "Seguranca.h"
+#include "Terminal.h"
 #include "uAbertura.h"
 #include "uAtualizacoesDB.h"
 
@@ -30,26 +31,9 @@
 
 namespace {
 
-void imprime(std::FILE* saida, const QString& texto)
-{
-    std::fputs(texto.toUtf8().constData(), saida);
-    std::fputc('\n', saida);
-}
-
-// What a box would have said goes to standard error: nobody is there to click it.
-class MensagensNoTerminal : public MessagePresenter {
-public:
-    void show(MessageKind, const QString& texto) override { imprime(stderr, texto); }
-    QMessageBox::StandardButton confirm(const QString& texto, QMessageBox::StandardButton) override
-    {
-        imprime(stderr, texto);
-        return QMessageBox::No;
-    }
-};
-
 int usoErrado()
 {
-    imprime(stderr, QStringLiteral("Uso: qm-importa TIPO ARQUIVO [PASTA]\n"
+    escreve(stderr, QStringLiteral("Uso: qm-importa TIPO ARQUIVO [PASTA]\n"
                                    "TIPO: produtos, fornecedores ou requisitantes; ARQUIVO: planilha CSV cuja "
                                    "primeira linha nomeia as colunas; PASTA: a pasta do programa (a do comando "
                                    "quando omitida)."));
@@ -73,7 +57,7 @@ int main(int argc, char* argv[])
     const QString arquivo = QFileInfo(args[1]).absoluteFilePath();
     const QString pasta = args.size() > 2 ? args[2] : QCoreApplication::applicationDirPath();
     if (!QFileInfo(pasta).isDir()) {
-        imprime(stderr, QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(pasta)));
+        escreve(stderr, QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(pasta)));
         return 1;
     }
     setProgramFolder(QFileInfo(pasta).absoluteFilePath());
@@ -82,7 +66,7 @@ int main(int argc, char* argv[])
         RegistraRotinasSeguranca();  // the user-log line
         AplicaAjustesEsquema();
     } catch (const std::exception& e) {
-        imprime(stderr, QStringLiteral("Não foi possível abrir o banco de dados. Mensagem: %1")
+        escreve(stderr, QStringLiteral("Não foi possível abrir o banco de dados. Mensagem: %1")
                             .arg(qm::cadastros::MensagemDe(e)));
         return 1;
     }
@@ -91,16 +75,16 @@ int main(int argc, char* argv[])
     try {
         plano = PlanejaImportacaoPlanilha(*tipo, arquivo);
     } catch (const std::exception& e) {
-        imprime(stderr, QStringLiteral("Não foi possível ler a planilha, mensagem:") + qm::cadastros::MensagemDe(e));
+        escreve(stderr, QStringLiteral("Não foi possível ler a planilha, mensagem:") + qm::cadastros::MensagemDe(e));
         return 1;
     }
     for (const TLinhaPlano& l : plano.Linhas)
         if (l.Acao == TAcaoLinha::Recusado)
-            imprime(stderr, QStringLiteral("Linha %1 (código %2): %3").arg(l.Linha).arg(l.Codigo, l.Motivo));
+            escreve(stderr, QStringLiteral("Linha %1 (código %2): %3").arg(l.Linha).arg(l.Codigo, l.Motivo));
     if (const auto falha = ImportaPlanilha(plano)) {
-        imprime(stderr, *falha);
+        escreve(stderr, *falha);
         return 1;
     }
-    imprime(stdout, MensagemSucessoPlanilha(plano));
+    escreve(stdout, MensagemSucessoPlanilha(plano));
     return plano.Conta(TAcaoLinha::Recusado) > 0 ? 1 : 0;
 }

@@ -27,6 +27,7 @@
 #include "ProgramFolder.h"
 #include "RotinasCadastro.h"
 #include "Seguranca.h"
+#include "Terminal.h"
 #include "uAtualizacoesDB.h"
 
 #include <QCoreApplication>
@@ -40,26 +41,9 @@
 
 namespace {
 
-void imprime(std::FILE* saida, const QString& texto)
-{
-    std::fputs(texto.toUtf8().constData(), saida);
-    std::fputc('\n', saida);
-}
-
-// What a box would have said goes to standard error: nobody is there to click it.
-class MensagensNoTerminal : public MessagePresenter {
-public:
-    void show(MessageKind, const QString& texto) override { imprime(stderr, texto); }
-    QMessageBox::StandardButton confirm(const QString& texto, QMessageBox::StandardButton) override
-    {
-        imprime(stderr, texto);
-        return QMessageBox::No;
-    }
-};
-
 int usoErrado()
 {
-    imprime(stderr, QStringLiteral("Uso: qm-nfe mostra ARQUIVO\n"
+    escreve(stderr, QStringLiteral("Uso: qm-nfe mostra ARQUIVO\n"
                                    "     qm-nfe importa ARQUIVO --estoque CODIGO [--repete] [PASTA]\n"
                                    "mostra lista a NF-e do ARQUIVO XML sem gravar nada; importa cria o pedido de "
                                    "compra em aberto no estoque CODIGO, no banco de dados da PASTA (a pasta do "
@@ -86,12 +70,12 @@ QString numero(const qm::Decimal& valor, int casas)
 int mostra(const QString& arquivo)
 {
     const TNFe nota = LeArquivoNFe(arquivo);
-    imprime(stdout, QStringList{QStringLiteral("NFE"), campo(nota.Versao), campo(nota.Numero),
+    escreve(stdout, QStringList{QStringLiteral("NFE"), campo(nota.Versao), campo(nota.Numero),
                                 nota.Emissao.isValid() ? nota.Emissao.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
                                 nota.Emitente.Documento(), campo(nota.Emitente.Razao), QString::number(nota.Itens.size())}
                         .join(u'\t'));
     for (const TItemNFe& item : nota.Itens) {
-        imprime(stdout, QStringList{QStringLiteral("ITEM"), QString::number(item.NumeroItem), campo(item.CodigoProduto),
+        escreve(stdout, QStringList{QStringLiteral("ITEM"), QString::number(item.NumeroItem), campo(item.CodigoProduto),
                                     item.CodigoBarras, campo(item.Descricao), campo(item.Unidade),
                                     numero(item.Quantidade, 4), numero(item.ValorUnitario, 4), numero(item.Frete, 2),
                                     numero(item.Desconto, 2), numero(item.ValorPedido(), 4)}
@@ -135,15 +119,15 @@ int importa(const QString& arquivo, int idEstoque, bool repete, const QString& p
     const TPlanoImportacao plano = PlanejaImportacaoNFe(LeArquivoNFe(arquivo), idEstoque);
     const QString repetida = PerguntaNotaRepetida(plano);
     if (!repetida.isEmpty() && !repete) {
-        imprime(stderr, kFalhaImportacaoNFe + repetida + QStringLiteral(" (use --repete para importar de novo)"));
+        escreve(stderr, kFalhaImportacaoNFe + repetida + QStringLiteral(" (use --repete para importar de novo)"));
         return 1;
     }
     TImportacaoNFe resultado;
     if (const auto falha = ImportaNFe(plano, resultado)) {
-        imprime(stderr, *falha);
+        escreve(stderr, *falha);
         return 1;
     }
-    imprime(stdout, MensagemSucessoNFe(resultado));
+    escreve(stdout, MensagemSucessoNFe(resultado));
     return 0;
 }
 
@@ -193,7 +177,7 @@ int main(int argc, char* argv[])
         const QString prefixo = comando == QLatin1String("mostra")
             ? QStringLiteral("Não foi possível ler a NF-e. Mensagem:")
             : kFalhaImportacaoNFe;
-        imprime(stderr, prefixo + qm::cadastros::MensagemDe(e));
+        escreve(stderr, prefixo + qm::cadastros::MensagemDe(e));
         return 1;
     }
 }

@@ -20,6 +20,7 @@
 #include "MotorRelatorio.h"
 #include "ProgramFolder.h"
 #include "Relatorios.h"
+#include "Terminal.h"
 #include "uAbertura.h"
 
 #include <QApplication>
@@ -29,29 +30,6 @@
 #include <cstdio>
 
 namespace {
-
-void escreve(std::FILE* saida, const QString& texto)
-{
-    std::fputs(texto.toUtf8().constData(), saida);
-    std::fputc('\n', saida);
-    std::fflush(saida);
-}
-
-// The message boxes of the report routines, on standard error; a question is answered "Não".
-class MensagensNoTerminal : public MessagePresenter {
-public:
-    void show(MessageKind, const QString& text) override
-    {
-        escreve(stderr, text);
-        ++mostradas;
-    }
-    QMessageBox::StandardButton confirm(const QString& text, QMessageBox::StandardButton) override
-    {
-        escreve(stderr, text);
-        return QMessageBox::No;
-    }
-    int mostradas = 0;
-};
 
 // The report the program would preview goes to the file instead, as the preview exports it.
 class ApresentacaoEmArquivo : public qm::relatorios::ApresentacaoRelatorios {

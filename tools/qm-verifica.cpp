@@ -13,8 +13,9 @@
 
 #include "DataModuleConexao.h"
 #include "ProgramFolder.h"
-#include "VerificacaoSaldos.h"
+#include "Terminal.h"
 #include "uAbertura.h"
+#include "VerificacaoSaldos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,16 +24,6 @@
 
 #include <cstdio>
 #include <exception>
-
-namespace {
-
-void escreve(std::FILE* saida, const QString& texto)
-{
-    std::fputs(texto.toUtf8().constData(), saida);
-    std::fputc('\n', saida);
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {

@@ -1,6 +1,7 @@
 #include "uImportarNFE.h"
 
 #include "BitBtnQ.h"
+#include "CamposLista.h"
 #include "ComboBoxQ.h"
 #include "DBGrid.h"
 #include "DataModuleProdutos.h"
@@ -25,14 +26,6 @@ namespace {
 // The product list's pick lands in this screen under this name.
 const QString kModuloBusca = QStringLiteral("ImportarNFE");
 
-void campoTexto(qm::ClientDataSet& cds, const QString& nome, int tamanho, const QString& titulo,
-                Qt::Alignment alinhamento = Qt::AlignLeft)
-{
-    qm::Field f = qm::Field::data(nome, FieldType::Text, tamanho, titulo);
-    f.alignment = alinhamento;
-    cds.addField(f);
-}
-
 } // namespace
 
 TfImportarNFE::TfImportarNFE(QWidget* parent) : DialogoQ(parent)
@@ -56,16 +49,20 @@ TfImportarNFE::TfImportarNFE(QWidget* parent) : DialogoQ(parent)
     raiz->addWidget(lbNota);
     raiz->addWidget(lbFornecedor);
 
-    campoTexto(CdsItens, QStringLiteral("ITEM"), 6, QStringLiteral("Item"), Qt::AlignRight);
-    campoTexto(CdsItens, QStringLiteral("CPROD"), 60, QStringLiteral("Cód.Fornecedor"));
-    campoTexto(CdsItens, QStringLiteral("CODIGO_BARRAS"), 14, QStringLiteral("Cód.Barras"));
-    campoTexto(CdsItens, QStringLiteral("XPROD"), 120, QStringLiteral("Descrição na NF-e"));
-    campoTexto(CdsItens, QStringLiteral("UNIDADE"), 6, QStringLiteral("Unid."));
-    campoTexto(CdsItens, QStringLiteral("QUANTIDADE"), 24, QStringLiteral("Quantidade"), Qt::AlignRight);
-    campoTexto(CdsItens, QStringLiteral("VALOR_UNITARIO"), 24, QStringLiteral("Valor Unitário"), Qt::AlignRight);
-    campoTexto(CdsItens, QStringLiteral("ORIGEM"), 20, QStringLiteral("Produto por"));
-    campoTexto(CdsItens, QStringLiteral("CODIGO_PRODUTO"), 15, QStringLiteral("Cód.Produto"), Qt::AlignRight);
-    campoTexto(CdsItens, QStringLiteral("DESCRICAO_PRODUTO"), 50, QStringLiteral("Produto"));
+    lista::campo(CdsItens, QStringLiteral("ITEM"), FieldType::Text, 6, QStringLiteral("Item"))
+        .alignment = Qt::AlignRight;
+    lista::campo(CdsItens, QStringLiteral("CPROD"), FieldType::Text, 60, QStringLiteral("Cód.Fornecedor"));
+    lista::campo(CdsItens, QStringLiteral("CODIGO_BARRAS"), FieldType::Text, 14, QStringLiteral("Cód.Barras"));
+    lista::campo(CdsItens, QStringLiteral("XPROD"), FieldType::Text, 120, QStringLiteral("Descrição na NF-e"));
+    lista::campo(CdsItens, QStringLiteral("UNIDADE"), FieldType::Text, 6, QStringLiteral("Unid."));
+    lista::campo(CdsItens, QStringLiteral("QUANTIDADE"), FieldType::Text, 24, QStringLiteral("Quantidade"))
+        .alignment = Qt::AlignRight;
+    lista::campo(CdsItens, QStringLiteral("VALOR_UNITARIO"), FieldType::Text, 24, QStringLiteral("Valor Unitário"))
+        .alignment = Qt::AlignRight;
+    lista::campo(CdsItens, QStringLiteral("ORIGEM"), FieldType::Text, 20, QStringLiteral("Produto por"));
+    lista::campo(CdsItens, QStringLiteral("CODIGO_PRODUTO"), FieldType::Text, 15, QStringLiteral("Cód.Produto"))
+        .alignment = Qt::AlignRight;
+    lista::campo(CdsItens, QStringLiteral("DESCRICAO_PRODUTO"), FieldType::Text, 50, QStringLiteral("Produto"));
     {
         qm::Field linha = qm::Field::data(QStringLiteral("LINHA"), FieldType::Integer);
         linha.visible = false;

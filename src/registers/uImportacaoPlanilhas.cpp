@@ -1,6 +1,7 @@
 #include "uImportacaoPlanilhas.h"
 
 #include "BitBtnQ.h"
+#include "CamposLista.h"
 #include "ComboBoxQ.h"
 #include "DBGrid.h"
 #include "EditQ.h"
@@ -16,17 +17,6 @@
 using qm::FieldType;
 using qm::cadastros::MensagemDe;
 
-namespace {
-
-void campoTexto(qm::ClientDataSet& cds, const QString& nome, int tamanho, const QString& titulo,
-                Qt::Alignment alinhamento = Qt::AlignLeft)
-{
-    qm::Field f = qm::Field::data(nome, FieldType::Text, tamanho, titulo);
-    f.alignment = alinhamento;
-    cds.addField(f);
-}
-
-} // namespace
 
 TfImportacaoPlanilhas::TfImportacaoPlanilhas(QWidget* parent) : DialogoQ(parent)
 {
@@ -67,11 +57,13 @@ TfImportacaoPlanilhas::TfImportacaoPlanilhas(QWidget* parent) : DialogoQ(parent)
     lbResumo->setWordWrap(true);
     raiz->addWidget(lbResumo);
 
-    campoTexto(CdsPlanilha, QStringLiteral("LINHA"), 8, QStringLiteral("Linha"), Qt::AlignRight);
-    campoTexto(CdsPlanilha, QStringLiteral("SITUACAO"), 10, QStringLiteral("Situação"));
-    campoTexto(CdsPlanilha, QStringLiteral("CODIGO"), 15, QStringLiteral("Código"), Qt::AlignRight);
-    campoTexto(CdsPlanilha, QStringLiteral("DESCRICAO"), 50, QStringLiteral("Descrição/Nome"));
-    campoTexto(CdsPlanilha, QStringLiteral("MOTIVO"), 120, QStringLiteral("Motivo da Recusa"));
+    lista::campo(CdsPlanilha, QStringLiteral("LINHA"), FieldType::Text, 8, QStringLiteral("Linha"))
+        .alignment = Qt::AlignRight;
+    lista::campo(CdsPlanilha, QStringLiteral("SITUACAO"), FieldType::Text, 10, QStringLiteral("Situação"));
+    lista::campo(CdsPlanilha, QStringLiteral("CODIGO"), FieldType::Text, 15, QStringLiteral("Código"))
+        .alignment = Qt::AlignRight;
+    lista::campo(CdsPlanilha, QStringLiteral("DESCRICAO"), FieldType::Text, 50, QStringLiteral("Descrição/Nome"));
+    lista::campo(CdsPlanilha, QStringLiteral("MOTIVO"), FieldType::Text, 120, QStringLiteral("Motivo da Recusa"));
     CdsPlanilha.createDataSet();
     dbgPlanilha = new DBGrid(this);
     dbgPlanilha->setObjectName(QStringLiteral("dbgPlanilha"));
