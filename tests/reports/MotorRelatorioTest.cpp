@@ -669,8 +669,10 @@ TEST_F(MotorRelatorioTest, PreviewReadsTheRestOfALongReportWhileShown)
         const auto doc = AbreDocumento(db.connection(), lista());
         doc->carregaMais(100);
         TfPreviewRelatorio preview(doc);
-        preview.edLocalizar->setText(QStringLiteral("PRODUTO 2400"));
-        preview.btnLocalizar->click();
+        preview.show();
+        preview.edLocalizar->setFocus();
+        QTest::keyClicks(preview.edLocalizar, QStringLiteral("PRODUTO 2400"));
+        QTest::keyClick(preview.edLocalizar, Qt::Key_Return);
         EXPECT_TRUE(doc->completo());
         EXPECT_EQ(preview.paginaAtual(), doc->paginaDaFaixa(doc->localiza(QStringLiteral("PRODUTO 2400"), 0)));
     }
