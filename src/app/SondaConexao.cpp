@@ -1,11 +1,12 @@
 #include "SondaConexao.h"
 
+#include "FimClienteBanco.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 // Shared by the window's object and the probe thread: a probe stuck on a server that does not
 // answer may outlive the object (and is then left to finish on its own).
@@ -38,7 +39,7 @@ bool SondaConexao::inicia(const qm::ConnectionParams& parametros, const QString&
 {
     if (estado_->emAndamento.exchange(true))
         return false;
-    std::thread([estado = estado_, parametros, sql] {
+    qm::IniciaLinhaDoBanco([estado = estado_, parametros, sql] {
         bool ok = true;
         QString mensagem;
         {
@@ -69,6 +70,6 @@ bool SondaConexao::inicia(const qm::ConnectionParams& parametros, const QString&
             if (estado->dono)
                 emit estado->dono->respondeu(ok, mensagem);
         }, Qt::QueuedConnection);
-    }).detach();
+    });
     return true;
 }

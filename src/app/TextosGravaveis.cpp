@@ -49,7 +49,7 @@ bool campoEditavel(QWidget* tela, QWidget* campo)
 bool recusa(QWidget* tela, QWidget* campo, const CaractereNaoGravavel& c)
 {
     MensagemInformacao(QStringLiteral("O campo \"%1\" contém o caractere \"%2\", que o sistema não consegue gravar.")
-                           .arg(nomeDoCampo(tela, campo), c.caractere));
+                           .arg(nomeDoCampo(tela, campo), c.nome()));
     campo->setFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(campo)) {
         edit->setSelection(int(c.posicao), int(c.caractere.size()));
@@ -66,6 +66,8 @@ bool recusa(QWidget* tela, QWidget* campo, const CaractereNaoGravavel& c)
 
 bool CaractereGravavel(char32_t c)
 {
+    if (c == 0)
+        return false;
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return true;
     return std::find(std::begin(kWin1252Extras), std::end(kWin1252Extras), c) != std::end(kWin1252Extras);

@@ -11,7 +11,8 @@
 
 class QWidget;
 
-// Whether the database can store the Unicode character `c`.
+// Whether the database can store the Unicode character `c`. NUL is refused too: a column would
+// keep it, but it cuts the text short in whatever reads it back as a C string.
 bool CaractereGravavel(char32_t c);
 
 // The first character of `texto` the database cannot store, and where it begins (in QChars of
@@ -20,6 +21,8 @@ struct CaractereNaoGravavel {
     QString caractere;
     qsizetype posicao = -1;
     bool encontrado() const { return !caractere.isEmpty(); }
+    // How a message names it: the character itself, or "NUL" for the one that shows as nothing.
+    QString nome() const { return caractere == QString(QChar(0)) ? QStringLiteral("NUL") : caractere; }
 };
 CaractereNaoGravavel PrimeiroNaoGravavel(const QString& texto);
 

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "FimClienteBanco.h"
 #include "LeituraInstantanea.h"
 
 #include <firebird/Interface.h>
@@ -312,6 +313,8 @@ Connection::~Connection()
 void Connection::attach(const ConnectionParams& params, bool create)
 {
     close();
+    if (ClienteBancoEncerrado())
+        throw DbError(QStringLiteral("O sistema está sendo encerrado."));
     Status st;
     IXpbBuilder* dpb = nullptr;
     try {
@@ -339,6 +342,7 @@ void Connection::attach(const ConnectionParams& params, bool create)
         throw toDbError(e);
     }
     params_ = params;
+    EncerraClienteBancoAoSair();
     static std::atomic<quint64> ultimoSerial{0};
     attachmentSerial_ = ++ultimoSerial;
 }

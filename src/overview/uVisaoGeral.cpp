@@ -1,5 +1,7 @@
 #include "uVisaoGeral.h"
 
+#include "FimClienteBanco.h"
+
 #include "Ambiente.h"
 #include "BitBtnQ.h"
 #include "CamposLista.h"
@@ -28,7 +30,6 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
 using qm::Decimal;
 using qm::FieldType;
@@ -188,7 +189,7 @@ void TfVisaoGeral::Atualiza()
     lbSituacao->setText(QStringLiteral("Carregando a visão geral..."));
     const qm::ConnectionParams parametros = dmConexao()->SQLCHA.params();
     const QDate hoje = QDate::currentDate();
-    std::thread([estado = estado_, geracao, parametros, hoje] {
+    qm::IniciaLinhaDoBanco([estado = estado_, geracao, parametros, hoje] {
         // Hands one figure to the window, on its thread, if it still waits for this load.
         auto entrega = [&estado, geracao](std::function<void(TfVisaoGeral*)> mostra) {
             if (QCoreApplication* app = QCoreApplication::instance())
@@ -239,7 +240,7 @@ void TfVisaoGeral::Atualiza()
             const QString mensagem = QString::fromUtf8(e.what());
             entrega([geracao, mensagem](TfVisaoGeral* f) { f->falhou(geracao, mensagem); });
         }
-    }).detach();
+    });
 }
 
 void TfVisaoGeral::recebe(int geracao, const std::function<void()>& mostra)

@@ -3,6 +3,7 @@
 // whose show handler runs the rest of the start sequence.
 #include "AplicacaoQ.h"
 #include "DataModuleConexao.h"
+#include "FimClienteBanco.h"
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
 #include "RegistraTelas.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     InstalaEncerramentoPorSinal(encerraPorSinal);  // over the database client's own handlers
     if (!conectado || SistemaEncerrando()) {
         dmConexao()->SQLCHA.close();
+        qm::EncerraClienteBanco();
         return 0;
     }
 
@@ -62,8 +64,10 @@ int main(int argc, char** argv)
 #endif
     principal->showMaximized();
     const int codigo = app.exec();
-    // Whatever a screen left open is rolled back and the database detached before the client
-    // library shuts down.
+    // Whatever a screen left open is rolled back and the database detached; then the client
+    // library is shut down while the application and every library still stand, the background
+    // threads' attachments closed and the threads waited for.
     dmConexao()->SQLCHA.close();
+    qm::EncerraClienteBanco();
     return codigo;
 }

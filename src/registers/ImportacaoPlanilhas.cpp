@@ -333,6 +333,9 @@ private:
         // The code, which tells a new record from a change.
         QString codigo;
         QVariant valorCodigo;
+        if (const CaractereNaoGravavel nao = PrimeiroNaoGravavel(l.Codigo); nao.encontrado())
+            return QStringLiteral("O campo \"%1\" contém o caractere \"%2\", que o sistema não consegue gravar.")
+                .arg(colunas_[0].titulo, nao.nome());
         if (tipo_ == TTipoPlanilha::Produtos) {
             if (l.Codigo.size() > colunas_[0].tamanho)
                 return textoLongo(colunas_[0]);
@@ -379,7 +382,7 @@ private:
                 texto = texto.toUpper();
             if (const CaractereNaoGravavel nao = PrimeiroNaoGravavel(texto); nao.encontrado())
                 return QStringLiteral("O campo \"%1\" contém o caractere \"%2\", que o sistema não consegue gravar.")
-                    .arg(c.titulo, nao.caractere);
+                    .arg(c.titulo, nao.nome());
             if (c.tamanho > 0 && texto.size() > c.tamanho)
                 return textoLongo(c);
             switch (c.tipo) {

@@ -25,14 +25,33 @@ namespace qm::relatorios {
 
 namespace {
 
+// A spreadsheet that opens the file runs a cell starting with one of these as a formula
+// ("=HYPERLINK(...)", "=CMD|..."): a text typed by anyone would become code on the machine that
+// opens the export.
+bool pareceFormula(const QString& texto)
+{
+    static const QString kInicios = QStringLiteral("=+-@\t\r");
+    return !texto.isEmpty() && kInicios.contains(texto.front());
+}
+
+// A text cell: quoted when it holds a separator, a quotation mark or a line break; one that a
+// spreadsheet would take for a formula gets a leading apostrophe inside quotes, so it is read as
+// the text it is.
 QString campoCsv(const QString& texto)
 {
-    if (!texto.contains(QLatin1Char(';')) && !texto.contains(QLatin1Char('"')) && !texto.contains(QLatin1Char('\n'))
-        && !texto.contains(QLatin1Char('\r')))
+    const bool formula = pareceFormula(texto);
+    if (!formula && !texto.contains(QLatin1Char(';')) && !texto.contains(QLatin1Char('"'))
+        && !texto.contains(QLatin1Char('\n')) && !texto.contains(QLatin1Char('\r')))
         return texto;
     QString t = texto;
     t.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') % t % QLatin1Char('"');
+    return QLatin1Char('"') % (formula ? QStringLiteral("'") : QString()) % t % QLatin1Char('"');
+}
+
+// A number, a date: written as it is ("-5" stays a number); quoted only for a separator.
+QString campoCsvNumero(const QString& texto)
+{
+    return pareceFormula(texto) && texto.front() != u'-' ? campoCsv(texto) : texto;
 }
 
 // The value for a spreadsheet: numbers plain, dates dd/mm/yyyy, texts trimmed.
@@ -227,7 +246,9 @@ bool ExportaCsv(const DocumentoRelatorio& documento, const QString& arquivo)
         for (int nivel = 0; nivel < niveis; ++nivel)
             campos << campoCsv(documento.textoGrupo(linha, nivel).mid(documento.grupos()[size_t(nivel)].cabecalho.size()));
         for (int c = 0; c < colunas; ++c)
-            campos << campoCsv(valorCsv(documento, linha, c));
+            campos << (documento.colunas()[size_t(c)].formato == FormatoColuna::Texto
+                           ? campoCsv(valorCsv(documento, linha, c))
+                           : campoCsvNumero(valorCsv(documento, linha, c)));
         dados += campos.join(QLatin1Char(';')).toUtf8() + "\r\n";
         if (dados.size() > (1 << 20)) {
             if (f.write(dados) != dados.size())

@@ -58,6 +58,7 @@ TEST_F(TextosGravaveisTest, FirstUnstorableCharacterAndWhereItBegins)
         {QString::fromUtf8("ÁGUA 中文"), QString::fromUtf8("中"), 5},
         {QString::fromUtf8("µ").toUpper(), QString::fromUtf8("Μ"), 0},  // Greek capital mu
         {QString(QChar(0xD83D)) + QStringLiteral("A"), QString(QChar(0xD83D)), 0},  // half an emoji
+        {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), QString(QChar(0)), 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto.toStdString());

@@ -82,7 +82,9 @@ const char* const kProdutos =
 
 TEST_F(ImportacaoPlanilhasTest, PlanTellsEveryRowsFateAndWritesNothing)
 {
-    const TPlanoPlanilha p = PlanejaImportacaoPlanilha(TTipoPlanilha::Produtos, grava("p.csv", kProdutos));
+    // A NUL byte, which no text of the program holds, is refused with its row like any other.
+    const QByteArray comNul = QByteArray(kProdutos) + QByteArray("11;;Cola\0X;UN;;;;;\n", 19);
+    const TPlanoPlanilha p = PlanejaImportacaoPlanilha(TTipoPlanilha::Produtos, grava("p.csv", comNul));
     EXPECT_EQ(p.Codificacao, QStringLiteral("UTF-8"));
     EXPECT_EQ(p.Separador, QChar(u';'));
     EXPECT_EQ(p.ColunasIgnoradas, QStringList{QStringLiteral("Observação")});
@@ -109,6 +111,7 @@ TEST_F(ImportacaoPlanilhasTest, PlanTellsEveryRowsFateAndWritesNothing)
          "O campo \"Descrição\" contém o caractere \"\xF0\x9F\x98\x80\", que o sistema não consegue gravar."},
         {14, TAcaoLinha::Recusado, "1234567890123456", "O texto da coluna \"Código\" passa de 15 caracteres."},
         {15, TAcaoLinha::Recusado, "10", "O texto da coluna \"Unidade\" passa de 3 caracteres."},
+        {16, TAcaoLinha::Recusado, "11", "O campo \"Descrição\" contém o caractere \"NUL\", que o sistema não consegue gravar."},
     };
     ASSERT_EQ(p.Linhas.size(), std::size(esperadas));
     for (size_t i = 0; i < std::size(esperadas); ++i) {

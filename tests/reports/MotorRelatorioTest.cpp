@@ -328,6 +328,39 @@ TEST_F(MotorRelatorioTest, CsvExportHasCaptionsGroupsAndPlainNumbers)
     EXPECT_EQ(linhas[4], QStringLiteral("DEPOSITO;LIMPEZA;3;PRODUTO 0003;3;4,5"));
 }
 
+// A text that a spreadsheet would run as a formula is written so that it reads as text; numbers,
+// negative ones too, stay numbers.
+TEST_F(MotorRelatorioTest, CsvExportKeepsFormulasOfTextsFromRunning)
+{
+    produtos(4);
+    const struct {
+        int produto;
+        QString descricao, celula;
+    } casos[] = {
+        {1, QStringLiteral("=HYPERLINK(\"http://x\";\"y\")"), QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"")},
+        {2, QStringLiteral("+CMD|' /C calc'!A0"), QStringLiteral("\"'+CMD|' /C calc'!A0\"")},
+        {3, QStringLiteral("-2+3"), QStringLiteral("\"'-2+3\"")},
+        {4, QStringLiteral("@SUM(A1)"), QStringLiteral("\"'@SUM(A1)\"")},
+    };
+    for (const auto& caso : casos)
+        executa(QStringLiteral("UPDATE produtos SET descricao = :d WHERE id_produto = :id"),
+                {{QStringLiteral("d"), caso.descricao}, {QStringLiteral("id"), caso.produto}});
+    executa(QStringLiteral("UPDATE estoques_produtos SET quantidade = -2 WHERE id_produto = 2"));
+    const auto doc = gera(porEstoqueEGrupo());
+    ASSERT_TRUE(doc);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("r.csv"));
+    ASSERT_TRUE(ExportaCsv(*doc, arquivo));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll().mid(3));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.produto);
+        EXPECT_TRUE(texto.contains(QLatin1Char(';') + caso.celula + QLatin1Char(';'))) << texto.toStdString();
+    }
+    EXPECT_TRUE(texto.contains(QStringLiteral(";\"'+CMD|' /C calc'!A0\";-2;-3\r\n"))) << texto.toStdString();
+}
+
 // The spreadsheet keeps each cell's type: numbers with the report's decimal places, dates as
 // dates, texts as texts; every group footer and the summary sit where the report prints them,
 // their amounts numbers under the total column.

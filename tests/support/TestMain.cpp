@@ -1,5 +1,7 @@
 // main() of every test executable: a QApplication on the offscreen platform, so screens can be
 // created and driven without a display.
+#include "FimClienteBanco.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,5 +14,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int resultado = RUN_ALL_TESTS();
+    // As the program ends: the database client shut down while the application stands, its
+    // threads (a window's background work a test left running) waited for.
+    qm::EncerraClienteBanco();
+    return resultado;
 }
