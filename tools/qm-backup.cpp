@@ -17,6 +17,7 @@
 #include "DataModuleConexao.h"
 #include "ProgramFolder.h"
 #include "Terminal.h"
+#include "uAbertura.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +43,7 @@ void conecta()
     } else {
         conexao.ConectaConfigurado(lerPathDados());
     }
+    AvisaRestauracaoSemTela();
 }
 
 } // namespace

@@ -22,6 +22,9 @@ public:
     // transaction). False, and nothing started, while the previous probe has not answered yet.
     bool inicia(const qm::ConnectionParams& parametros, const QString& sql);
     bool aguardando() const;
+    // Closes the probe's attachment (after the probe under way, if any); the next probe opens it
+    // again.
+    void fecha();
 
 signals:
     // The probe's answer: the server ran the statement, or the error that came instead.

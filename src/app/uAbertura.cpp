@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace {
 
 const QString kContato = QStringLiteral(" com o suporte técnico do sistema.");
@@ -51,6 +53,8 @@ bool passoConexao()
             return mostraConfiguracao();
         }
     }
+    if (!dmConexao()->AvisoRestauracao.isEmpty())
+        MensagemAviso(dmConexao()->AvisoRestauracao);
     return true;
 }
 
@@ -67,11 +71,18 @@ void ConectaSemTela()
 {
     if (existeSingle() || (!existePathDados() && QFileInfo::exists(programFile(QStringLiteral("qm.fdb"))))) {
         dmConexao()->ConectaSingle();
-        return;
+    } else {
+        if (!existePathDados())
+            throw qm::DbError(QStringLiteral("A pasta %1 não tem o banco de dados qm.fdb nem o arquivo Config.INI que "
+                                             "diga onde ele está.")
+                                  .arg(QDir::toNativeSeparators(programFolder())));
+        dmConexao()->ConectaConfigurado(lerPathDados());
     }
-    if (!existePathDados())
-        throw qm::DbError(QStringLiteral("A pasta %1 não tem o banco de dados qm.fdb nem o arquivo Config.INI que diga "
-                                         "onde ele está.")
-                              .arg(QDir::toNativeSeparators(programFolder())));
-    dmConexao()->ConectaConfigurado(lerPathDados());
+    AvisaRestauracaoSemTela();
+}
+
+void AvisaRestauracaoSemTela()
+{
+    if (!dmConexao()->AvisoRestauracao.isEmpty())
+        std::fprintf(stderr, "%s\n", dmConexao()->AvisoRestauracao.toLocal8Bit().constData());
 }

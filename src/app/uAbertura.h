@@ -12,3 +12,5 @@ bool ConectaBancoDados();
 // is opened embedded; otherwise Config.INI (PASTA/PATH) says where the database is. Throws
 // qm::DbError with a Portuguese message when the folder names no database or it cannot be opened.
 void ConectaSemTela();
+// A command's word on a restore the connection step found interrupted (on standard error).
+void AvisaRestauracaoSemTela();

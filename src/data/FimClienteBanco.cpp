@@ -62,6 +62,17 @@ void IniciaLinhaDoBanco(std::function<void()> trabalho)
     e.linhas.push_back({std::move(t), std::move(terminou)});
 }
 
+bool AguardaLinhasDoBanco(std::chrono::milliseconds espera)
+{
+    Estado& e = estado();
+    std::unique_lock<std::mutex> trava(e.mutex);
+    const bool todas = e.algumaTerminou.wait_for(trava, espera, [&e] {
+        return std::all_of(e.linhas.begin(), e.linhas.end(), [](const Linha& l) { return *l.terminou; });
+    });
+    e.recolheTerminadas(trava);
+    return todas;
+}
+
 bool ClienteBancoEncerrado()
 {
     std::lock_guard<std::mutex> trava(estado().mutex);
@@ -86,11 +97,8 @@ void EncerraClienteBanco(std::chrono::milliseconds espera)
     provedor->release();
     status->dispose();
 
+    AguardaLinhasDoBanco(espera);
     std::unique_lock<std::mutex> trava(e.mutex);
-    e.algumaTerminou.wait_for(trava, espera, [&e] {
-        return std::all_of(e.linhas.begin(), e.linhas.end(), [](const Linha& l) { return *l.terminou; });
-    });
-    e.recolheTerminadas(trava);
     // One still stuck past the wait (a server that never answers) is left to the exit.
     for (Linha& l : e.linhas)
         l.thread.detach();

@@ -18,6 +18,10 @@ namespace qm {
 // end of the process waits for it; an exception it lets out is dropped.
 void IniciaLinhaDoBanco(std::function<void()> trabalho);
 
+// Waits up to `espera` for the threads started by IniciaLinhaDoBanco to end; false when one
+// still runs.
+bool AguardaLinhasDoBanco(std::chrono::milliseconds espera);
+
 // Whether the client library has been shut down: nothing attaches any more.
 bool ClienteBancoEncerrado();
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <functional>
 #include <vector>
 
 using namespace Firebird;
@@ -85,14 +86,23 @@ public:
     // on the service's machine).
     void inicia(unsigned char acao, const QString& banco, const QByteArray& arquivo, int opcoes)
     {
+        iniciaAcao(acao, banco, [&](IXpbBuilder* spb, ThrowStatusWrapper* st) {
+            spb->insertString(st, isc_spb_bkp_file, arquivo.constData());
+            if (opcoes)
+                spb->insertInt(st, isc_spb_options, opcoes);
+        });
+    }
+
+    // Starts the action `acao` on the database `banco`, with what `parametros` adds.
+    void iniciaAcao(unsigned char acao, const QString& banco,
+                    const std::function<void(IXpbBuilder*, ThrowStatusWrapper*)>& parametros)
+    {
         IXpbBuilder* spb = nullptr;
         try {
             spb = master()->getUtilInterface()->getXpbBuilder(&st_, IXpbBuilder::SPB_START, nullptr, 0);
             spb->insertTag(&st_, acao);
             spb->insertString(&st_, isc_spb_dbname, banco.toUtf8().constData());
-            spb->insertString(&st_, isc_spb_bkp_file, arquivo.constData());
-            if (opcoes)
-                spb->insertInt(&st_, isc_spb_options, opcoes);
+            parametros(spb, &st_);
             servico_->start(&st_, spb->getBufferLength(&st_), spb->getBuffer(&st_));
             spb->dispose();
         } catch (const FbException& e) {
@@ -206,6 +216,48 @@ void backupPorServico(const ConnectionParams& banco, QIODevice& destino, const P
             break;  // the end of the stream: the service has finished
         }
     }
+}
+
+namespace {
+
+// Reads the service's output until it ends; a failure of the action arrives as its error.
+void aguardaFim(Servico& servico)
+{
+    const QByteArray espera = esperaUmSegundo();
+    const std::vector<unsigned char> itens{isc_info_svc_line};
+    for (;;) {
+        const Resposta r = interpreta(servico.consulta(espera, itens));
+        if (r.dados.isEmpty() && !r.aguardar)
+            break;
+    }
+}
+
+} // namespace
+
+void desligaBanco(const ConnectionParams& banco)
+{
+    Servico servico(banco);
+    servico.iniciaAcao(isc_action_svc_properties, servico.banco(), [](IXpbBuilder* spb, ThrowStatusWrapper* st) {
+        spb->insertBytes(st, isc_spb_prp_shutdown_mode, "\x03", 1);  // full: no attachment at all
+        spb->insertInt(st, isc_spb_prp_attachments_shutdown, 0);      // refused at once if any
+    });
+    aguardaFim(servico);
+}
+
+void religaBanco(const ConnectionParams& banco)
+{
+    // The service refuses to bring online a database that is: one that takes an attachment is.
+    try {
+        Connection conexao;
+        conexao.open(banco);
+        return;
+    } catch (const DbError&) {
+    }
+    Servico servico(banco);
+    servico.iniciaAcao(isc_action_svc_properties, servico.banco(), [](IXpbBuilder* spb, ThrowStatusWrapper* st) {
+        spb->insertBytes(st, isc_spb_prp_online_mode, "\x00", 1);
+    });
+    aguardaFim(servico);
 }
 
 bool servicoNestaMaquina(const ConnectionParams& banco)

@@ -45,4 +45,13 @@ void backupParaArquivo(const ConnectionParams& banco, const QString& arquivo, co
 // remove.
 void restauraPorServico(const ConnectionParams& banco, QIODevice& origem, const ProgressoServico& progresso = {});
 
+// Shuts the database `banco` names down for everyone: from then on nothing attaches to it until
+// religaBanco. Refused with the server's message, and nothing changed, while any attachment
+// (this process's too) is open. What a restore needs to replace the file alone.
+void desligaBanco(const ConnectionParams& banco);
+
+// Brings the database `banco` names back online after desligaBanco; nothing happens to one that is
+// online already.
+void religaBanco(const ConnectionParams& banco);
+
 } // namespace qm

@@ -1,5 +1,7 @@
 #include "Backup.h"
 
+#include "TrocaBanco.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -16,15 +18,6 @@
 namespace qm::manutencao {
 
 namespace {
-
-// The database name `banco` gives for another file of the same folder on the same machine.
-QString aoLado(const QString& database, const QString& arquivo)
-{
-    const EnderecoServico endereco = enderecoServico(database);
-    const QString prefixo = database.left(database.size() - endereco.banco.size());
-    const QFileInfo atual(endereco.banco);
-    return prefixo + atual.dir().filePath(arquivo);
-}
 
 QString carimbo() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")); }
 
@@ -47,14 +40,19 @@ void VerificaBancoRestaurado(const ConnectionParams& banco)
         throw DbError(QStringLiteral("O arquivo escolhido não é um backup do banco de dados deste sistema."));
 }
 
+QString mensagemOutrasConexoes(const QString& quantas)
+{
+    return QStringLiteral("Não é possível restaurar o backup com outras estações conectadas ao banco de dados%1. Feche o "
+                          "sistema nas outras estações e tente novamente.")
+        .arg(quantas);
+}
+
 void RecusaComOutrasConexoes(Connection& conexao)
 {
     const int outras = OutrasConexoes(conexao);
     if (outras > 0)
-        throw DbError(QStringLiteral("Não é possível restaurar o backup com outras estações conectadas ao banco de "
-                                     "dados (%1 %2). Feche o sistema nas outras estações e tente novamente.")
-                          .arg(outras)
-                          .arg(outras == 1 ? QStringLiteral("conexão") : QStringLiteral("conexões")));
+        throw DbError(mensagemOutrasConexoes(QStringLiteral(" (%1 %2)").arg(outras).arg(
+            outras == 1 ? QStringLiteral("conexão") : QStringLiteral("conexões"))));
 }
 
 } // namespace
@@ -142,51 +140,54 @@ QString RestauraBackup(Connection& conexao, const QString& arquivo, const Progre
         throw DbError(QStringLiteral("O backup deve ser restaurado na máquina servidora: o banco de dados %1 não está "
                                      "nesta máquina.")
                           .arg(caminhoAtual));
+    // A restore interrupted earlier is finished or undone before this one starts.
+    ConcluiRestauracaoInterrompida(atual);
     RecusaComOutrasConexoes(conexao);
 
     QFile origem(arquivo);
     if (!origem.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("Não foi possível abrir o arquivo de backup: ") + origem.errorString());
 
-    const QString marca = carimbo();
-    ConnectionParams novo = atual;
-    novo.database = aoLado(atual.database, QStringLiteral("qm_restauracao_%1.fdb").arg(marca));
-    const QString caminhoNovo = CaminhoLocalBanco(novo);
-    const QString caminhoAnterior = QFileInfo(caminhoAtual).dir().filePath(QStringLiteral("qm_anterior_%1.fdb").arg(marca));
+    TrocaBanco troca(atual, carimbo());
+    troca.marca();
+    // From the shutdown until it is brought back online the database is this restore's alone: a
+    // workstation that comes in meanwhile is refused, so no work lands in the file being replaced.
+    // The shutdown itself refuses while anyone is attached.
+    conexao.close();
     try {
-        restauraPorServico(novo, origem, progresso);
-        VerificaBancoRestaurado(novo);
-        // The check is made again at the last moment: a workstation may have come in meanwhile.
+        desligaBanco(atual);
+    } catch (const DbError& e) {
+        troca.desmarca();
+        conexao.open(atual);
         RecusaComOutrasConexoes(conexao);
+        // Whoever it was has left already.
+        throw DbError(mensagemOutrasConexoes(QString()) + QStringLiteral(" Mensagem do servidor: ") + e.message());
+    }
+    const auto reabre = [&] {
+        religaBanco(atual);
+        troca.desmarca();
+        conexao.open(atual);
+    };
+    try {
+        restauraPorServico(troca.bancoNovo(), origem, progresso);
+        VerificaBancoRestaurado(troca.bancoNovo());
+        troca.troca();
     } catch (...) {
-        QFile::remove(caminhoNovo);
+        troca.desfaz();
+        try {
+            reabre();
+        } catch (const DbError&) {
+            // The next start brings it back online (the marker is still there).
+        }
         throw;
     }
-
-    conexao.close();
-    const auto volta = [&](const QString& motivo) {
-        if (!QFileInfo::exists(caminhoAtual))
-            QFile::rename(caminhoAnterior, caminhoAtual);
-        QFile::remove(caminhoNovo);
-        try {
-            conexao.open(atual);
-        } catch (const DbError&) {
-            // The connection watchdog and the next access reopen it.
-        }
-        throw DbError(motivo);
-    };
-    if (!QFile::rename(caminhoAtual, caminhoAnterior))
-        volta(QStringLiteral("Não foi possível renomear o banco de dados atual para %1.").arg(caminhoAnterior));
-    if (!QFile::rename(caminhoNovo, caminhoAtual)) {
-        volta(QStringLiteral("Não foi possível colocar o banco de dados restaurado no lugar do atual."));
-    }
     try {
-        conexao.open(atual);
-    } catch (const DbError& e) {
-        QFile::rename(caminhoAtual, caminhoNovo);
-        volta(QStringLiteral("Não foi possível abrir o banco de dados restaurado: ") + e.message());
+        religaBanco(troca.bancoAnterior());
+    } catch (const DbError&) {
+        // The kept copy is only a copy: left shut down, it is still whole.
     }
-    return caminhoAnterior;
+    reabre();
+    return troca.caminhoAnterior();
 }
 
 } // namespace qm::manutencao

@@ -19,5 +19,7 @@ struct DialogosArquivo {
 // The dialogs in use; an empty routine is the program's own window.
 DialogosArquivo& dialogosArquivo();
 
+// The file to write, with the extension of `filtro` ("*.gbk") when the user typed none; an existing
+// file is replaced only when the user said so.
 QString EscolheArquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& filtro, const QString& sugestao);
 QString EscolheArquivoParaAbrir(QWidget* pai, const QString& titulo, const QString& filtro);

@@ -21,11 +21,6 @@ namespace {
 
 const QString kFiltro = QStringLiteral("*.gbk");
 
-QString ComExtensao(const QString& arquivo)
-{
-    return QFileInfo(arquivo).suffix().isEmpty() ? arquivo + QStringLiteral(".gbk") : arquivo;
-}
-
 // The user-log line of a finished operation; a log that cannot be written does not undo it.
 void Registra(const QString& descricao)
 {
@@ -129,11 +124,10 @@ void TfBackup::btnBackupClick()
 {
     // The backup streams from the server to this machine, so it may be made from any workstation.
     const QString sugestao = qm::manutencao::NomeArquivoBackup(QDateTime::currentDateTime());
-    QString arquivo = EscolheArquivoParaSalvar(this, QStringLiteral("Escolha um local para salvar o backup"), kFiltro,
+    const QString arquivo = EscolheArquivoParaSalvar(this, QStringLiteral("Escolha um local para salvar o backup"), kFiltro,
                                                sugestao);
     if (arquivo.isEmpty())
         return;
-    arquivo = ComExtensao(arquivo);
     const qm::ConnectionParams banco = dmConexao()->SQLCHA.params();
     try {
         Executa([&] {
@@ -184,21 +178,23 @@ void TfRestauraBackup::btnRestauraClick()
 
     TdmConexao& conexao = *dmConexao();
     const qint64 total = info.size();
-    conexao.ReconexaoSuspensa = true;
+    // The program's own other attachments (the connection watchdog's) would keep the database
+    // from being replaced: closed, and kept closed, while the restore runs.
+    conexao.SuspendeReconexao();
     try {
         Executa([&] {
             qm::manutencao::RestauraBackup(conexao.SQLCHA, arquivo,
                                            [this, total](qint64 bytes) { MostraProgresso(bytes, total); });
         });
     } catch (const std::exception& e) {
-        conexao.ReconexaoSuspensa = false;
+        conexao.RetomaReconexao();
         MensagemInformacao(QStringLiteral("Não foi possível fazer o restauração do backup, tente novamente, caso o "
                                           "problema persista, entre em contato com o suporte técnico. Mensagem de "
                                           "erro:")
                            + qm::cadastros::MensagemDe(e));
         return;
     }
-    conexao.ReconexaoSuspensa = false;
+    conexao.RetomaReconexao();
     MensagemInformacao(QStringLiteral("Restauração efetuada com sucesso, para concluir o processo de restauração do "
                                       "backup o sistema precisa vai ser fechado."));
     Registra(QStringLiteral("Restaurou backup"));

@@ -227,7 +227,9 @@ bool TfConfiguracoesTelaPrincipal::MostraPrevia(const QByteArray& dados)
 {
     QPixmap figura;
     if (dados.isEmpty() || !figura.loadFromData(dados)) {
+        // What is saved is what the preview shows: nothing, not the picture shown before.
         Imagem->clear();
+        imagem_.clear();
         return false;
     }
     imagem_ = dados;

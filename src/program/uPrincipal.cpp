@@ -262,6 +262,10 @@ TfPrincipal::TfPrincipal(QWidget* parent) : QMainWindow(parent)
     SondaServidor = new SondaConexao(this);
     SondaServidor->setObjectName(QStringLiteral("SondaServidor"));
     connect(SondaServidor, &SondaConexao::respondeu, this, [this](bool ok, const QString&) { SondaConexaoRespondeu(ok); });
+    dmConexao()->RegistraConexaoAuxiliar([sonda = QPointer<SondaConexao>(SondaServidor)] {
+        if (sonda)
+            sonda->fecha();
+    });
 
     TimerConexao = new QTimer(this);
     TimerConexao->setObjectName(QStringLiteral("TimerConexao"));

@@ -166,6 +166,36 @@ TEST_F(ConfiguracoesGeraisTest, ThePictureIsStoredAndShownOnTheMainWindowAtOnce)
     tela->hide();
 }
 
+// A file that is no picture leaves the preview empty, and an empty preview is not saved: the
+// picture shown before it is not saved in its place.
+TEST_F(ConfiguracoesGeraisTest, AFileThatFailedToLoadLeavesNothingToSave)
+{
+    TfConfiguracoesTelaPrincipal* tela = abre(fConfiguracoesTelaPrincipal());
+    tela->cbMostrarImagem->setFocus();
+    QTest::keyClick(tela->cbMostrarImagem, Qt::Key_Up);
+    imagemEscolhida = jpeg(QStringLiteral("logo.jpg"), 120, 80);
+    clica(tela->btnEscolherImagem);
+    ASSERT_FALSE(tela->Imagem->pixmap().isNull());
+
+    imagemEscolhida = pasta.filePath(QStringLiteral("texto.jpg"));
+    QFile texto(imagemEscolhida);
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("isto não é uma imagem");
+    texto.close();
+    clica(tela->btnEscolherImagem);
+    EXPECT_TRUE(tela->Imagem->pixmap().isNull());
+    clica(tela->btnGravar);
+    tela->hide();
+
+    EXPECT_EQ(mensagens.texts(),
+              (QStringList{QStringLiteral("Não foi possível abrir a imagem, verifique se o formato da imagem é JPG ou "
+                                          "JPEG válido."),
+                           QStringLiteral("É necesário escolher uma imagem para ser mostrada na tela principal.")}));
+    EXPECT_EQ(campo(QStringLiteral("mostrar_imagem")).toString(), QStringLiteral("N"));
+    EXPECT_TRUE(campo(QStringLiteral("imagem")).isNull() || campo(QStringLiteral("imagem")).toByteArray().isEmpty());
+    EXPECT_TRUE(logs().isEmpty());
+}
+
 TEST_F(ConfiguracoesGeraisTest, OpeningTheOverviewAtStartIsStoredWithOrWithoutAPicture)
 {
     TfConfiguracoesTelaPrincipal* tela = abre(fConfiguracoesTelaPrincipal());

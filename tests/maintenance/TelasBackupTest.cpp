@@ -6,6 +6,7 @@
 #include "DataModuleConexao.h"
 #include "DialogosArquivo.h"
 #include "TelaTeste.h"
+#include "ProgramFolder.h"
 #include "TelasManutencao.h"
 #include "uBackup.h"
 #include "uPrincipal.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace qm;
@@ -109,6 +111,40 @@ TEST_F(TelasBackupTest, ABackupLandsWhereTheUserChoseAndIsLogged)
     manutencao::RestauraBackup(db.connection(), arquivo);
     EXPECT_EQ(locais(), (QStringList{QStringLiteral("LOCAL 1"), QStringLiteral("LOCAL 2")}));
     tela->hide();
+}
+
+// A name typed without the extension names the file with it: one already there is replaced only
+// when the user says so.
+TEST_F(TelasBackupTest, ANameTypedWithoutTheExtensionAsksBeforeReplacingTheFile)
+{
+    const QString arquivo = pasta.filePath(QStringLiteral("copia.gbk"));
+    const auto antigo = [&] {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("copia antiga");
+    }
+    TfBackup* tela = abre(fBackup());
+    respostaSalvar = pasta.filePath(QStringLiteral("copia"));
+    const QString pergunta =
+        QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(arquivo));
+
+    mensagens.answer(QMessageBox::No);
+    clica(tela->btnBackup);
+    EXPECT_EQ(mensagens.texts(), QStringList{pergunta});
+    EXPECT_EQ(antigo(), QByteArray("copia antiga"));
+    EXPECT_TRUE(logs().isEmpty());
+
+    mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);
+    clica(tela->btnBackup);
+    tela->hide();
+    EXPECT_EQ(mensagens.texts(),
+              (QStringList{pergunta, QStringLiteral("Backup feito com sucesso, o backup foi salvo em:") + arquivo}));
+    EXPECT_NE(antigo(), QByteArray("copia antiga"));
 }
 
 TEST_F(TelasBackupTest, ACancelledDialogDoesNothing)
@@ -220,6 +256,33 @@ TEST_F(TelasBackupTest, ARestoreWithAnotherWorkstationConnectedIsRefusedAndThePr
     EXPECT_TRUE(logs().isEmpty());
     EXPECT_EQ(encerramentos, 0);
     EXPECT_TRUE(tela->btnRestaura->isEnabled());
+}
+
+// The program as it runs: the main window started, its watchdog's first tick (five seconds
+// after the start) has attached the probe. That attachment is the program's own: the restore
+// closes it, keeps it closed, and goes through.
+TEST_F(TelasBackupTest, TheProgramsOwnAttachmentsDoNotStopARestore)
+{
+    setProgramFolder(db.folder());
+    insereLocal(1);
+    respostaAbrir = backupAgora();
+    insereLocal(2);
+    TfPrincipal principal;
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manutencao::OutrasConexoes(db.connection()) == 1; }, 15000));
+
+    TfRestauraBackup* tela = abre(fRestauraBackup());
+    mensagens.answer(QMessageBox::Yes);
+    mensagens.answer(QMessageBox::Yes);
+    clica(tela->btnRestaura);
+    principal.hide();
+    setProgramFolder(QString());
+
+    EXPECT_EQ(mensagens.last().text,
+              QStringLiteral("Restauração efetuada com sucesso, para concluir o processo de restauração do backup o "
+                             "sistema precisa vai ser fechado."));
+    EXPECT_EQ(locais(), QStringList{QStringLiteral("LOCAL 1")});
+    EXPECT_EQ(encerramentos, 1);
 }
 
 // While a restore holds the connection the watchdog neither probes nor reopens it.
