@@ -49,6 +49,7 @@ public:
 protected:
     void carregaEstoques() override;
     bool aceitaRequisicao(const TDadosRequisicao& dados) const override;
+    QString logNovaRequisicao() const override;
 };
 
 class TfCancelarReqRequisitantes : public TfCancelarRequisicoes {
