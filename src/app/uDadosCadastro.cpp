@@ -277,7 +277,7 @@ void TfDadosCadastro::AposGravar(int id)
 
 bool AbreInclusaoFora(TfDadosCadastro* tela, const QString& permissaoNovo, const QString& modo)
 {
-    if (!qm::cadastros::TemPermissao(permissaoNovo))
+    if (!permissaoNovo.isEmpty() && !qm::cadastros::TemPermissao(permissaoNovo))
         return false;
     tela->Operacao = modo;
     tela->exec();

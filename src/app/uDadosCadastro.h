@@ -130,7 +130,7 @@ private:
 };
 
 // What a shortcut button beside a lookup field of another screen does: checks the register's
-// "Novo" permission (the refusal shows its own message), opens `tela` modally in `modo`
+// "Novo" permission (the refusal shows its own message; an empty one is not asked), opens `tela` modally in `modo`
 // ("Novo_Fora", or "Nova_Fora" for applications) and answers whether it was opened, so the
 // caller knows to reload its lookup list.
 bool AbreInclusaoFora(TfDadosCadastro* tela, const QString& permissaoNovo,

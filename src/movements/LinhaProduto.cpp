@@ -11,6 +11,7 @@
 #include "Mensagens.h"
 #include "PecaLote.h"
 #include "RotinasCadastro.h"
+#include "uBuscaProdutos.h"
 #include "uDadosAplicacoes.h"
 #include "uDadosCadastro.h"
 #include "uDadosProdutos.h"
@@ -110,13 +111,19 @@ TLinhaProduto::TLinhaProduto(QWidget* tela, const Configuracao& configuracao)
     connect(btnBProduto, &QAbstractButton::clicked, this, &TLinhaProduto::btnBProdutoClick);
 
     // The product list's pick lands in the code field; leaving the field looks it up.
-    RegistraDestinoBusca(QStringLiteral("fManutProdutos"), cfg_.moduloBusca,
+    RegistraDestinoBusca(listaBusca_, cfg_.moduloBusca,
                          [this](const QVariant& codigo) { edCodigo->setText(codigo.toString()); });
 }
 
-TLinhaProduto::~TLinhaProduto()
+TLinhaProduto::~TLinhaProduto() { RegistraDestinoBusca(listaBusca_, cfg_.moduloBusca, nullptr); }
+
+void TLinhaProduto::BuscaNoEstoque()
 {
-    RegistraDestinoBusca(QStringLiteral("fManutProdutos"), cfg_.moduloBusca, nullptr);
+    RegistraDestinoBusca(listaBusca_, cfg_.moduloBusca, nullptr);
+    buscaNoEstoque_ = true;
+    listaBusca_ = QStringLiteral("fBuscaProdutos");
+    RegistraDestinoBusca(listaBusca_, cfg_.moduloBusca,
+                         [this](const QVariant& codigo) { edCodigo->setText(codigo.toString()); });
 }
 
 TPecaLote* TLinhaProduto::CriaLote(bool validadeEditavel)
@@ -337,7 +344,13 @@ int TLinhaProduto::IdLote() const { return PorLote() ? Lote->cbLote->currentData
 
 void TLinhaProduto::btnBProdutoClick()
 {
-    AbreBusca(QStringLiteral("TfManutProdutos"), cfg_.moduloBusca);
+    if (buscaNoEstoque_) {
+        // The cursor waits in the code field, where the pick lands and is looked up on leaving.
+        edCodigo->setFocus();
+        BuscaProduto(ganchos.idEstoque(), cfg_.moduloBusca);
+    } else {
+        AbreBusca(QStringLiteral("TfManutProdutos"), cfg_.moduloBusca);
+    }
     edCodigo->setFocus();
 }
 
@@ -345,7 +358,7 @@ void TLinhaProduto::btnNProdutoClick() { AbreInclusaoFora(fDadosProdutos(), QStr
 
 void TLinhaProduto::btnNAplicacaoClick()
 {
-    if (AbreInclusaoFora(fDadosAplicacoes(), QStringLiteral("01.10.01"), QStringLiteral("Nova_Fora")))
+    if (AbreInclusaoFora(fDadosAplicacoes(), PermissaoNovaAplicacao, QStringLiteral("Nova_Fora")))
         carregaAplicacoes();
 }
 

@@ -96,6 +96,15 @@ public:
     // another product.
     QString AuxCodigoProduto;
 
+    // The permission the new-application button asks; empty asks none (the requester's module,
+    // whose user has no profile).
+    QString PermissaoNovaAplicacao = QStringLiteral("01.10.01");
+
+    // The search button offers what may be taken from the screen's stock: its active products,
+    // with their quantities there (the search dialog), instead of the product register. For a
+    // user who may not see the register.
+    void BuscaNoEstoque();
+
     TPecaLote* CriaLote(bool validadeEditavel);
     // Places the loan and application fields, in this order, in `linha`.
     void ColocaSaida(QHBoxLayout* linha);
@@ -152,4 +161,8 @@ private:
 
     QWidget* tela_;
     Configuracao cfg_;
+    // The list whose pick lands in the code field: the product register's list, or the search
+    // dialog of the screen's stock (BuscaNoEstoque).
+    QString listaBusca_ = QStringLiteral("fManutProdutos");
+    bool buscaNoEstoque_ = false;
 };

@@ -249,6 +249,11 @@ bool TDmRequisicoes::CodigoExiste(int Codigo, int IdRequisicao)
     return ::CodigoExiste(Conexao(), kTabela, Codigo, kChave, IdRequisicao);
 }
 
+bool TDmRequisicoes::RequisitaProdutoZerado()
+{
+    return LeConfiguracoesRequisicoes(Conexao()).requisitarProdutoZerado == QLatin1String("S");
+}
+
 QString TDmRequisicoes::LeObservacoes(int IdRequisicao)
 {
     return textoDe(PrimeiroValor(QStringLiteral("SELECT observacoes FROM requisicoes WHERE id_requisicao = :id_requisicao"),
@@ -500,7 +505,7 @@ int TDmRequisicoes::IncluirItem(const TItemRequisicao& item)
     // The screen compared the quantity with the balance it read when the product was chosen;
     // another workstation may have reserved the same units since. The stock row is locked now
     // (the engine took it), so what it holds is what this reservation left.
-    if (LeConfiguracoesRequisicoes(Conexao()).requisitarProdutoZerado != QLatin1String("S")) {
+    if (!RequisitaProdutoZerado()) {
         const Decimal saldo = decimalDe(PrimeiroValor(
             QStringLiteral("SELECT quantidade FROM estoques_produtos WHERE id_estoque = :id_estoque AND "
                            "id_produto = :id_produto"),

@@ -143,6 +143,9 @@ public:
     std::optional<TDadosRequisicao> LeRequisicao(int IdRequisicao);
     // The highest requisition code plus one (1 when there is none): the code a new one proposes.
     int NovoCodigo();
+    // Whether an item may reserve more than the stock holds (requisitar_produto_zerado "S"), as
+    // stored now: the screens' quantity check and IncluirItem both ask here, so they agree.
+    bool RequisitaProdutoZerado();
     // Whether a requisition other than `IdRequisicao` (0 for a new one) has the code.
     bool CodigoExiste(int Codigo, int IdRequisicao);
     // The observations; the reproval date and reason; the cancellation date and reason (for the

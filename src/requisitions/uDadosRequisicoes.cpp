@@ -598,7 +598,7 @@ void TfDadosRequisicoes::gravaCabecalho()
     const auto erro = GravaNaTransacao([&] {
         gravada = dm_->Gravar(Operacao, IdRequisicao, IdEstoque(), edCodigo->text().trimmed().toInt(),
                                           edData->date(), IdRequisitante, idDepartamento);
-        GeraLog((nova ? QStringLiteral("Nova requisição gerada, código:") : QStringLiteral("Alterou requisição, código:"))
+        GeraLog((nova ? logNovaRequisicao() : QStringLiteral("Alterou requisição, código:"))
                 + QString::number(gravada.Codigo));
     });
     if (erro) {
@@ -751,11 +751,19 @@ void TfDadosRequisicoes::mostraProduto(const TProdutoEstoque& produto, bool mudo
 
 bool TfDadosRequisicoes::confereQuantidade()
 {
-    if (ambiente().AMB_REQ_RequisitarProdutoZerado == QLatin1String("S"))
-        return true;
     const Decimal quantidade = TextoParaValor(edQuantidade->text());
     if (quantidade == Decimal())
         return true;
+    // The setting as the reservation will read it, not as this workstation loaded it at start:
+    // the screen and the data module answer alike.
+    try {
+        if (dm_->RequisitaProdutoZerado())
+            return true;
+    } catch (const std::exception& e) {
+        MensagemErro(MensagemDe(e));
+        edQuantidade->setFocus();
+        return false;
+    }
     const Decimal disponivel = Produto->Disponivel();
     QString recusa;
     if (disponivel < Decimal() && quantidade > Decimal())

@@ -110,6 +110,8 @@ public:
 
     // The chosen stock's key; 0 when none.
     int IdEstoque() const;
+    // The data module the screen works through (its dialogs write through it too).
+    TDmRequisicoes* Dm() const { return dm_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +120,8 @@ protected:
     // Whether the requisition read may be shown here; when not, it is "Requisição não
     // encontrada." as if it were gone.
     virtual bool aceitaRequisicao(const TDadosRequisicao&) const { return true; }
+    // The user-log line of a new requisition, before its code.
+    virtual QString logNovaRequisicao() const { return QStringLiteral("Nova requisição gerada, código:"); }
 
     // Closes the screen once it is up (also from the show handler).
     void fecha();

@@ -14,9 +14,10 @@ int TfObsRequisicoes::IdRegistro() const { return Tela()->IdRequisicao; }
 
 QString TfObsRequisicoes::OperacaoTela() const { return Tela()->Operacao; }
 
-QString TfObsRequisicoes::Le(int id) { return DmRequisicoes()->LeObservacoes(id); }
+// Through the screen's own data module: the requester's refuses a requisition that is not his.
+QString TfObsRequisicoes::Le(int id) { return Tela()->Dm()->LeObservacoes(id); }
 
-void TfObsRequisicoes::Grava(int id, const QString& observacoes) { DmRequisicoes()->GravarObservacoes(id, observacoes); }
+void TfObsRequisicoes::Grava(int id, const QString& observacoes) { Tela()->Dm()->GravarObservacoes(id, observacoes); }
 
 TfObsRequisicoes* fObsRequisicoes()
 {

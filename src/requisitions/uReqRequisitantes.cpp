@@ -9,6 +9,7 @@
 #include "DataModuleRequisicoes.h"
 #include "EditQ.h"
 #include "LabelQ.h"
+#include "LinhaProduto.h"
 #include "Mensagens.h"
 #include "RelatoriosRequisicoes.h"
 #include "RotinasCadastro.h"
@@ -136,6 +137,10 @@ TfDadosReqRequisitantes::TfDadosReqRequisitantes(QWidget* parent)
             rotulo->hide();
     btnBRequisitante->hide();
     btnNRequisitante->hide();
+    // He picks among what he may take from the chosen stock, never from the product register; and
+    // he has no profile, so nothing here asks a permission.
+    Produto->BuscaNoEstoque();
+    Produto->PermissaoNovaAplicacao.clear();
     // The code is given by the system; the requester is himself.
     edCodigo->setFocusPolicy(Qt::NoFocus);
     edCodigoRequisitante->setFocusPolicy(Qt::NoFocus);
@@ -163,6 +168,8 @@ bool TfDadosReqRequisitantes::aceitaRequisicao(const TDadosRequisicao& dados) co
 {
     return dados.IdRequisitante == requisitanteLogado();
 }
+
+QString TfDadosReqRequisitantes::logNovaRequisicao() const { return QStringLiteral("Nova requisição gerada:"); }
 
 void TfDadosReqRequisitantes::FormShow()
 {

@@ -5,12 +5,15 @@
 // ones, adds and removes their items while they are open, cancels an open one, consults any of
 // them and writes their observations; approval, reproval and delivery stay with the stock room.
 // The screens are the stock-keeper's with what a requester may not see or do taken away: no
-// value anywhere (the module's own lists, DmReqRequisitantes(), hide them), only the stocks he may
-// draw from, the requester always himself, no permission asked. Every requisition taken from the
-// list is checked again against the logged-in requester (ambiente().IdRequisitante) on what the
-// data module reads, so another requester's is refused as if it did not exist. "Fechar" on the
-// list ends the program: there is nothing else for a requester. "Imprimir" prints his requisition
-// without values.
+// value anywhere (the module's own lists, DmReqRequisitantes(), hide them), only the stocks he
+// may draw from and, in the product search, only their active products (the search dialog of the
+// chosen stock, never the product register), the requester always himself, no permission asked
+// (a requester user has no profile; a new application too is registered without one). Every
+// requisition taken from the list is checked again against the logged-in requester
+// (ambiente().IdRequisitante) on what the data module reads, so another requester's is refused as
+// if it did not exist; his observations are written through that data module too. "Fechar" on
+// the list ends the program: there is nothing else for a requester. "Imprimir" prints his
+// requisition without values.
 
 #include "uDadosRequisicoes.h"
 #include "uManutRequisicoes.h"
@@ -49,6 +52,7 @@ public:
 protected:
     void carregaEstoques() override;
     bool aceitaRequisicao(const TDadosRequisicao& dados) const override;
+    QString logNovaRequisicao() const override;
 };
 
 class TfCancelarReqRequisitantes : public TfCancelarRequisicoes {

@@ -1,7 +1,9 @@
 // The requester's own module driven as a requester drives it (typing, Enter, clicks, the dialogs
-// the list opens), logged in as requester 7 with requester 8 working beside him, on the embedded
+// the list opens), logged in through the login screen as a requester user (no profile, so no
+// permission at all) of requester 7, with requester 8 working beside him, on the embedded
 // database with real reservations.
 
+#include "LoginTeste.h"
 #include "RequisicoesTeste.h"
 #include "TelaModal.h"
 #include "TelaTeste.h"
@@ -15,6 +17,8 @@
 #include "MemoQ.h"
 #include "Telas.h"
 #include "TelasRequisicoes.h"
+#include "uBuscaProdutos.h"
+#include "uDadosAplicacoes.h"
 #include "uDadosRequisicoes.h"
 #include "uReqRequisitantes.h"
 
@@ -36,8 +40,6 @@ protected:
         ambiente().AMB_REQ_RequisitarProdutoZerado = QStringLiteral("N");
         ambiente().AMB_REQ_FocoCodBar = QStringLiteral("N");
         ambiente().AMB_REQ_GravarItemCodBar = QStringLiteral("N");
-        ambiente().TipoUsuario = QStringLiteral("R");
-        ambiente().IdRequisitante = kRequisitante;
         qm::Connection& c = db.connection();
         c.execute(QStringLiteral("INSERT INTO departamentos (id_departamento, nome, id_local) VALUES (3, 'COMPRAS', NULL)"));
         preparaRequisicoes(c);
@@ -50,10 +52,25 @@ protected:
                                  "id_estoque) VALUES (50, :r, :e)"),
                   {{"r", kOutro}, {"e", kEstoque}});
         setEncerramento([this](int) { ++encerramentos; });
+        insereUsuarioRequisitante(QStringLiteral("JOAO"), QStringLiteral("SENHA"), kRequisitante);
+        insereUsuarioRequisitante(QStringLiteral("PEDRO"), QStringLiteral("SENHA"), kOutro);
+        ASSERT_TRUE(entraComo(kRequisitante));
+    }
+
+    // The requester's user logs in, as at the start of the program.
+    bool entraComo(int requisitante)
+    {
+        const bool entrou =
+            entraPeloLogin(requisitante == kOutro ? QStringLiteral("PEDRO") : QStringLiteral("JOAO"), QStringLiteral("SENHA"));
+        EXPECT_EQ(ambiente().TipoUsuario, QStringLiteral("R"));
+        EXPECT_EQ(ambiente().AMB_IdPerfilUsuario, 0);
+        EXPECT_EQ(ambiente().IdRequisitante, requisitante);
+        return entrou;
     }
 
     void TearDown() override
     {
+        fLogin()->hide();
         fDadosReqRequisitantes()->hide();
         fManutReqRequisitantes()->hide();
         setEncerramento({});
@@ -77,7 +94,8 @@ protected:
     int novaDe(int requisitante, const QString& quantidade)
     {
         const int logado = ambiente().IdRequisitante;
-        ambiente().IdRequisitante = requisitante;
+        if (requisitante != logado)
+            EXPECT_TRUE(entraComo(requisitante));
         TfDadosReqRequisitantes* f = abreDados(QStringLiteral("Nova"));
         altG(f);
         digita(f->edCodigoProduto, QStringLiteral("1"));
@@ -86,7 +104,8 @@ protected:
         enter(f->edQuantidade);
         const int id = f->IdRequisicao;
         f->btnFechar->click();
-        ambiente().IdRequisitante = logado;
+        if (requisitante != logado)
+            EXPECT_TRUE(entraComo(logado));
         return id;
     }
 
@@ -154,7 +173,8 @@ TEST_F(ReqRequisitantesTest, NewRequisitionByKeyboardReservesAndShowsNoValue)
     EXPECT_EQ(db.scalar("SELECT id_requisitante FROM requisicoes WHERE id_requisicao = :r", {{"r", f->IdRequisicao}})
                   .toInt(),
               kRequisitante);
-    EXPECT_EQ(logs(), QStringList{QStringLiteral("NOVA REQUISIÇÃO GERADA, CÓDIGO:1")});
+    // His own line, not the stock room's.
+    EXPECT_EQ(logs(), (QStringList{QStringLiteral("LOGOU NO SISTEMA."), QStringLiteral("NOVA REQUISIÇÃO GERADA:1")}));
     EXPECT_EQ(QApplication::focusWidget(), f->edCodigoProduto);
 
     digita(f->edCodigoProduto, QStringLiteral("1"));
@@ -184,18 +204,140 @@ TEST_F(ReqRequisitantesTest, NewRequisitionByKeyboardReservesAndShowsNoValue)
 }
 
 // The product search hands its pick to the screen that asked, even with the stock-keeper's
-// requisition screen made too.
+// requisition screen made too: the requester's picks come from the stock's search dialog, the
+// stock-keeper's from the product register.
 TEST_F(ReqRequisitantesTest, ProductSearchPickLandsInTheRequestersScreen)
 {
     TfDadosReqRequisitantes* f = fDadosReqRequisitantes();
     fDadosRequisicoes();
-    EXPECT_TRUE(EntregaBusca(QStringLiteral("fManutProdutos"), QStringLiteral("DadosReqRequisitantes"),
+    EXPECT_FALSE(EntregaBusca(QStringLiteral("fManutProdutos"), QStringLiteral("DadosReqRequisitantes"),
+                              QStringLiteral("000000000000003")));
+    EXPECT_TRUE(EntregaBusca(QStringLiteral("fBuscaProdutos"), QStringLiteral("DadosReqRequisitantes"),
                              QStringLiteral("000000000000001")));
     EXPECT_EQ(f->edCodigoProduto->text(), QStringLiteral("000000000000001"));
     EXPECT_TRUE(EntregaBusca(QStringLiteral("fManutProdutos"), QStringLiteral("DadosRequisicoes"),
                              QStringLiteral("000000000000002")));
     EXPECT_EQ(fDadosRequisicoes()->edCodigoProduto->text(), QStringLiteral("000000000000002"));
     EXPECT_EQ(f->edCodigoProduto->text(), QStringLiteral("000000000000001"));
+}
+
+// F5 in the product code offers what he may take from the chosen stock: its active products with
+// their quantities there; the one he picks is found on Enter.
+TEST_F(ReqRequisitantesTest, ProductSearchOffersTheActiveProductsOfTheChosenStock)
+{
+    qm::Connection& c = db.connection();
+    Cadastro cadastro(c);
+    cadastro.produto(5, {}, {}, "N", "N", "I");  // inactive
+    cadastro.produto(6);                          // kept only in the stock he may not draw from
+    const std::pair<int, int> linhas[] = {{kEstoque, 5}, {2, 6}};
+    for (const auto& [estoque, produto] : linhas)
+        c.execute(QStringLiteral("INSERT INTO estoques_produtos (id_estoque_produto, id_estoque, id_produto, "
+                                 "quantidade) VALUES (:id, :e, :p, 30)"),
+                  {{"id", 90 + produto}, {"e", estoque}, {"p", produto}});
+    TfDadosReqRequisitantes* f = abreDados(QStringLiteral("Nova"));
+    altG(f);
+    ASSERT_GT(f->IdRequisicao, 0);
+    ASSERT_EQ(QApplication::focusWidget(), f->edCodigoProduto);
+
+    QStringList oferecidos;  // description: quantity
+    AoAbrir<TfBuscaProdutos> busca([&](TfBuscaProdutos* b) {
+        QAbstractItemModel* m = b->dbgProdutos->model();
+        int linha = -1;
+        for (int i = 0; i < m->rowCount(); ++i) {
+            const QString descricao = m->index(i, 3).data().toString();
+            oferecidos << descricao + QStringLiteral(": ") + m->index(i, 5).data().toString();
+            if (descricao == QLatin1String("PRODUTO 3"))
+                linha = i;
+        }
+        // The non-consumable, by the keyboard from the first row.
+        b->dbgProdutos->setFocus();
+        for (int i = 0; i < linha; ++i)
+            QTest::keyClick(b->dbgProdutos, Qt::Key_Down);
+        QTest::keyClick(b->dbgProdutos, Qt::Key_Return);
+    });
+    QTest::keyClick(f->edCodigoProduto, Qt::Key_F5);
+    ASSERT_TRUE(busca.abriu());
+    EXPECT_FALSE(busca.ficouAberta());
+    oferecidos.sort();
+    EXPECT_EQ(oferecidos, (QStringList{"PRODUTO 1: 100,00", "PRODUTO 2: 20,00", "PRODUTO 3: 10,00",
+                                       "PRODUTO 4: 50,00"}));
+    // Back in his screen, the cursor in the code field (offscreen, nothing gives the screen back the
+    // activation a window manager gives it).
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    EXPECT_EQ(QApplication::focusWidget(), f->edCodigoProduto);
+    EXPECT_EQ(f->edCodigoProduto->text().trimmed(), QStringLiteral("3"));
+    enter(f->edCodigoProduto);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
+    EXPECT_EQ(f->edDescricaoProduto->text(), QStringLiteral("PRODUTO 3"));
+    EXPECT_EQ(QApplication::focusWidget(), f->edQuantidade);
+}
+
+// He has no profile: none of his actions asks a permission. A product that needs an application
+// takes one he registers on the spot.
+TEST_F(ReqRequisitantesTest, HeRegistersANewApplicationWithoutAnyPermission)
+{
+    GeraNovoId(QStringLiteral("ID_APLICACAO"));  // the key the fixture's application took
+    TfDadosReqRequisitantes* f = abreDados(QStringLiteral("Nova"));
+    altG(f);
+    digita(f->edCodigoProduto, QStringLiteral("4"));
+    enter(f->edCodigoProduto);
+    ASSERT_TRUE(f->btnNAplicacao->isVisible());
+    {
+        AoAbrir<TfDadosAplicacoes> dados([&](TfDadosAplicacoes* d) {
+            EXPECT_EQ(d->Operacao, QStringLiteral("Nova_Fora"));
+            digita(d->edDescricao, QStringLiteral("reforma"));
+            clica(d->btnGravar);
+            clica(d->btnFechar);
+        });
+        clica(f->btnNAplicacao);
+        EXPECT_TRUE(dados.abriu());
+    }
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aplicacoes WHERE descricao = 'REFORMA'").toInt(), 1);
+    EXPECT_TRUE(itens(f->cbAplicacao).contains(QStringLiteral("REFORMA")));
+
+    // And the item goes in with the application he chose.
+    f->cbAplicacao->setCurrentIndex(f->cbAplicacao->findText(QStringLiteral("REFORMA")));
+    digita(f->edQuantidade, QStringLiteral("2"));
+    enter(f->edQuantidade);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('\n').toStdString();
+    EXPECT_EQ(db.scalar("SELECT a.descricao FROM produtos_requisicoes p JOIN aplicacoes a ON a.id_aplicacao = "
+                        "p.id_aplicacao")
+                  .toString(),
+              QStringLiteral("REFORMA"));
+}
+
+// The quantity check on the screen and the reservation read the setting "request zeroed products"
+// alike: as stored now, whatever this workstation loaded at start.
+TEST_F(ReqRequisitantesTest, QuantityCheckFollowsTheStoredSettingAsTheReservationDoes)
+{
+    struct Caso {
+        const char* banco;
+        const char* carregado;
+        QStringList mensagens;
+        const char* saldo;
+    };
+    const Caso casos[] = {
+        {"N", "S",
+         {QStringLiteral("A quantidade que está saindo deve ser menor ou igual a quantidade atual em estoque.")}, "100"},
+        {"S", "N", {}, "-50"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.banco);
+        gravaConfiguracoes(db.connection(), "N", caso.banco);
+        ambiente().AMB_REQ_RequisitarProdutoZerado = QString::fromLatin1(caso.carregado);
+        TfDadosReqRequisitantes* f = abreDados(QStringLiteral("Nova"));
+        altG(f);
+        digita(f->edCodigoProduto, QStringLiteral("1"));
+        enter(f->edCodigoProduto);
+        digita(f->edQuantidade, QStringLiteral("150"));
+        enter(f->edQuantidade);
+        EXPECT_EQ(mensagens.texts(), caso.mensagens);
+        EXPECT_EQ(saldo(), QString::fromLatin1(caso.saldo));
+        f->btnFechar->click();
+        mensagens.clear();
+    }
 }
 
 TEST_F(ReqRequisitantesTest, AMissingRequesterClosesTheScreen)
@@ -470,6 +612,34 @@ TEST_F(ReqRequisitantesTest, ObservationsAreWrittenWhileOpenAndOnlyShownInConsul
     }
     EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Observações gravadas com sucesso.")});
     EXPECT_EQ(db.scalar("SELECT observacoes FROM requisicoes").toString(), QStringLiteral("URGENTE"));
+}
+
+// The stock room gives his open requisition to another requester while his observations dialog
+// is open: the text is not written to a requisition that is no longer his.
+TEST_F(ReqRequisitantesTest, ObservationsOfARequisitionNoLongerHisAreNotWritten)
+{
+    const int minha = novaDe(kRequisitante, QStringLiteral("1"));
+    mensagens.clear();
+    TfDadosReqRequisitantes* f = abreDados(QStringLiteral("Continuar"), minha);
+    {
+        AoAbrir<TfObsReqRequisitantes> obs([&](TfObsReqRequisitantes* d) {
+            ASSERT_EQ(executaNaTransacao(dmConexao()->SQLCHA,
+                                         [&] {
+                                             DmRequisicoes()->Gravar(QStringLiteral("Alterar"), minha, kEstoque, 1,
+                                                                     QDate::currentDate(), kOutro, kDepartamento);
+                                         }),
+                      QString());
+            digita(d->edObservacoes, QStringLiteral("urgente"));
+            clica(d->btnGravar);
+            clica(d->btnFechar);
+        });
+        clica(f->btnObservacoes);
+        EXPECT_TRUE(obs.abriu());
+    }
+    EXPECT_EQ(mensagens.texts(), QStringList{QStringLiteral("Não foi possível gravar as observações.")});
+    EXPECT_TRUE(db.scalar("SELECT observacoes FROM requisicoes WHERE id_requisicao = :r", {{"r", minha}})
+                    .toString()
+                    .isEmpty());
 }
 
 TEST_F(ReqRequisitantesTest, TheMainWindowsScreenIsRegisteredAndFecharEndsTheProgram)
