@@ -174,9 +174,7 @@ int main(int argc, char* argv[])
             return usoErrado();
         return importa(arquivo, idEstoque, repete, pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta);
     } catch (const std::exception& e) {
-        const QString prefixo = comando == QLatin1String("mostra")
-            ? QStringLiteral("Não foi possível ler a NF-e. Mensagem:")
-            : kFalhaImportacaoNFe;
+        const QString prefixo = comando == QLatin1String("mostra") ? kFalhaLeituraNFe : kFalhaImportacaoNFe;
         escreve(stderr, prefixo + qm::cadastros::MensagemDe(e));
         return 1;
     }

@@ -45,8 +45,7 @@ const QString kSQLProdutosPedido = QStringLiteral(
     "produtos_pedidos pp LEFT OUTER JOIN produtos pro ON (pp.id_produto = pro.id_produto) LEFT OUTER JOIN lotes l "
     "ON (pp.id_lote = l.id_lote) WHERE pp.id_pedido = :id_pedido ORDER BY pp.id_produto_pedido");
 
-// The places of produtos_pedidos.quantidade (NUMERIC(18,3)) and .valor (NUMERIC(18,4)).
-constexpr int kCasasQuantidade = 3;
+// The places of produtos_pedidos.valor (NUMERIC(18,4)); the quantity's are kCasasQuantidadePedido.
 constexpr int kCasasValor = 4;
 
 const QString kNaoRecebido = QStringLiteral("(recebido = 'N' OR recebido IS NULL)");
@@ -157,7 +156,7 @@ TDmPedidos::TDmPedidos(qm::Connection& conexao) : TdmCadastro(conexao)
     campo(CdsProdutosPedido, QStringLiteral("DESCRICAO_PRODUTO"), FieldType::Text, 50,
           QStringLiteral("Descrição do Produto"));
     campo(CdsProdutosPedido, QStringLiteral("UNIDADE_PRODUTO"), FieldType::Text, 3, QStringLiteral("Unid."));
-    numero(CdsProdutosPedido, QStringLiteral("QUANTIDADE"), kCasasQuantidade, lista::kMascaraQuantidade,
+    numero(CdsProdutosPedido, QStringLiteral("QUANTIDADE"), kCasasQuantidadePedido, lista::kMascaraQuantidade,
            QStringLiteral("Quantidade"));
     numero(CdsProdutosPedido, QStringLiteral("VALOR_UNITARIO"), kCasasValor, lista::kMascaraMoeda,
            QStringLiteral("Valor Unitário"));
@@ -547,7 +546,7 @@ int TDmPedidos::IncluirItem(const TItemPedido& item)
     if (p->situacao != QLatin1String("A"))
         recusa(kNaoAbertoItens);
 
-    const Decimal quantidade = item.Quantidade.rounded(kCasasQuantidade);
+    const Decimal quantidade = QuantidadeDoPedido(item.Quantidade);
     const Decimal valor = item.ValorUnitario.rounded(kCasasValor);
     if (!(quantidade > Decimal(0)))
         recusa(QStringLiteral("A quantidade que está sendo pedida deve ser maior que 0, preencha o campo da quantidade "
@@ -638,7 +637,7 @@ void TDmPedidos::AlterarItem(int IdProdutoPedido, const Decimal& Quantidade, con
         itemBloqueado(Comando(kSQLItemBloqueado, {{QStringLiteral("id_produto_pedido"), IdProdutoPedido}}),
                       QStringLiteral("Esse produto já foi recebido, não é possível alterar um produto já recebido."));
 
-    const Decimal quantidade = Quantidade.rounded(kCasasQuantidade);
+    const Decimal quantidade = QuantidadeDoPedido(Quantidade);
     const Decimal valor = ValorUnitario.rounded(kCasasValor);
     if (!(quantidade > Decimal(0)))
         recusa(QStringLiteral("A quantidade deve ser maior que 0."));
@@ -676,7 +675,7 @@ int TDmPedidos::DividirItem(int IdProdutoPedido, const Decimal& NovaQuantidade, 
 
     // Checked on the stored row: the dialog's copy may be stale, and a split at or beyond the
     // whole would leave an item of 0 or below.
-    const Decimal nova = NovaQuantidade.rounded(kCasasQuantidade);
+    const Decimal nova = QuantidadeDoPedido(NovaQuantidade);
     if (!(nova > Decimal(0)))
         recusa(QStringLiteral("A nova quantidade deve ser maior que 0."));
     if (!(nova < item.quantidade))

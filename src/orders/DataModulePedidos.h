@@ -96,6 +96,12 @@ struct TCabecalhoPedido {
 
 // One item to add. An empty Lote is none; a lot code new for the order's stock and product is
 // created with Validade (required then) and quantity 0.
+// The places an order item's quantity keeps (produtos_pedidos.quantidade is NUMERIC(18,3)): a
+// quantity with more is rounded half-even to them, and one that rounds to 0 is refused. The order
+// screen and the NF-e import both go by it.
+constexpr int kCasasQuantidadePedido = 3;
+inline qm::Decimal QuantidadeDoPedido(const qm::Decimal& quantidade) { return quantidade.rounded(kCasasQuantidadePedido); }
+
 struct TItemPedido {
     int IdPedido = 0;
     int IdProduto = 0;

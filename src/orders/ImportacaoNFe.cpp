@@ -9,7 +9,8 @@
 
 #include <QRandomGenerator>
 
-#include <unordered_map>
+#include <algorithm>
+
 
 using qm::DbError;
 using qm::Decimal;
@@ -63,17 +64,33 @@ struct ProdutoAchado {
     int id = 0;
     QString codigo;
     QString descricao;
+    QString codigoBarras;
+    bool ativo = true;
 };
 
-std::optional<ProdutoAchado> primeiroProduto(const QString& sql, const QVariantHash& parametros)
+// The products `condicao` names, active ones first, then by key.
+std::vector<ProdutoAchado> produtos(const QString& condicao, const QVariantHash& parametros)
 {
-    qm::Query q(dmConexao()->SQLCHA, sql);
+    qm::Query q(dmConexao()->SQLCHA,
+                QStringLiteral("SELECT p.id_produto, p.codigo, p.descricao, p.codigo_barras, p.ativo_inativo FROM "
+                               "produtos p WHERE %1 ORDER BY CASE p.ativo_inativo WHEN 'A' THEN 0 ELSE 1 END, "
+                               "p.id_produto")
+                    .arg(condicao));
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
         q.bind(it.key(), it.value());
-    std::optional<ProdutoAchado> r;
-    if (q.first())
-        r = ProdutoAchado{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+    q.open();
+    std::vector<ProdutoAchado> r;
+    while (q.next())
+        r.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString().trimmed(),
+                     q.value(4).toString() == QLatin1String("A")});
     return r;
+}
+
+// Whether a line with the barcode `barras` (a valid GTIN or empty) may be the product whose
+// barcode is `doProduto`: not when both have one and they differ.
+bool barrasCombinam(const QString& barras, const QString& doProduto)
+{
+    return barras.isEmpty() || doProduto.isEmpty() || barras == doProduto;
 }
 
 struct FornecedorAchado {
@@ -83,22 +100,31 @@ struct FornecedorAchado {
 };
 
 // The supplier whose CPF/CNPJ column holds the issuer's number, bare or as the register writes
-// it. The number is never empty (the reader refuses an issuer without one), so a supplier
-// stored without a number is never taken for it.
+// it, an active one first. The number is never empty (the reader refuses an issuer without one),
+// so a supplier stored without a number is never taken for it. An order of an inactive supplier
+// could never be received: when the issuer is registered only as inactive suppliers, the import
+// is refused rather than bound to one or made a second supplier with the same number.
 std::optional<FornecedorAchado> fornecedorDoEmitente(const TEmitenteNFe& emitente)
 {
     const QString documento = emitente.Documento();
     if (documento.isEmpty())
         throw DbError(QStringLiteral("A NF-e não informa o CNPJ nem o CPF do emitente."));
     qm::Query q(dmConexao()->SQLCHA,
-                QStringLiteral("SELECT FIRST 1 id_fornecedor, codigo, razao FROM fornecedores WHERE cnpj = :cnpj OR "
-                               "cnpj = :cnpj_formatado ORDER BY id_fornecedor"));
+                QStringLiteral("SELECT FIRST 1 id_fornecedor, codigo, razao, ativo_inativo FROM fornecedores WHERE cnpj "
+                               "= :cnpj OR cnpj = :cnpj_formatado ORDER BY CASE ativo_inativo WHEN 'I' THEN 1 ELSE 0 "
+                               "END, id_fornecedor"));
     q.bind(QStringLiteral("cnpj"), documento);
     q.bind(QStringLiteral("cnpj_formatado"), emitente.DocumentoFormatado());
-    std::optional<FornecedorAchado> r;
-    if (q.first())
-        r = FornecedorAchado{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()};
-    return r;
+    if (!q.first())
+        return std::nullopt;
+    const FornecedorAchado f{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()};
+    if (q.value(3).toString() == QLatin1String("I"))
+        throw DbError(QStringLiteral("O fornecedor %1 (código %2), do CNPJ/CPF %3 da NF-e, está inativo: ative-o no "
+                                     "cadastro de fornecedores para importar a NF-e.")
+                          .arg(f.razao.trimmed())
+                          .arg(f.codigo)
+                          .arg(emitente.DocumentoFormatado()));
+    return f;
 }
 
 TFornecedor novoFornecedor(const TEmitenteNFe& e, QStringList& notas)
@@ -131,21 +157,39 @@ QString codigoProposto(const QString& cProd)
     return FormataCodigoProduto(formaGravada(cProd, 60, true)).left(kTamanhoCodigoProduto);
 }
 
+// A new product of this invoice: the line that creates it, with its stored description and
+// barcode.
+struct NovoDaNota {
+    int linha = 0;
+    QString descricao;
+    QString codigoBarras;
+};
+
 TLinhaImportacao planejaLinha(const TPlanoImportacao& plano, int indice, const TItemNFe& item,
-                              const std::unordered_map<QString, int>& novosPorBarras,
-                              const std::unordered_map<QString, int>& novosPorDescricao)
+                              const std::vector<NovoDaNota>& novos, QStringList& notas)
 {
     TLinhaImportacao linha;
     linha.Item = item;
+    linha.Quantidade = QuantidadeDoPedido(item.Quantidade);
     linha.ValorUnitario = item.ValorPedido();
     linha.CodigoFornecedor = formaGravada(item.CodigoProduto, kTamanhoCodigoFornecedor, false);
     const QString descricao = formaGravada(item.Descricao, kTamanhoDescricao, true);
+    // Cut to the column, the description may be another product's as well.
+    const bool descricaoInteira = formaGravada(item.Descricao, item.Descricao.size(), true) == descricao;
+    const QString& barras = item.CodigoBarras;
+    const QString prefixo = QStringLiteral("O item %1 da NF-e").arg(item.NumeroItem);
 
-    auto achou = [&linha](TOrigemProduto origem, const ProdutoAchado& p) {
+    auto achou = [&linha, &prefixo](TOrigemProduto origem, const ProdutoAchado& p) {
         linha.Origem = origem;
         linha.IdProduto = p.id;
         linha.CodigoProduto = p.codigo;
         linha.Descricao = p.descricao;
+        if (!p.ativo) {
+            linha.Origem = TOrigemProduto::AEscolher;
+            linha.Motivo = prefixo + QStringLiteral(" corresponde ao produto %1 - %2 (por %3), que está inativo: escolha "
+                                                    "outro produto ou um produto novo para ele.")
+                                         .arg(p.codigo.trimmed(), p.descricao, TextoOrigemProduto(origem).toLower());
+        }
         return linha;
     };
     auto doNovo = [&linha, &plano](int indiceNovo) {
@@ -160,34 +204,64 @@ TLinhaImportacao planejaLinha(const TPlanoImportacao& plano, int indice, const T
     };
 
     if (const auto escolha = plano.Escolhas.find(indice); escolha != plano.Escolhas.end()) {
-        if (const auto p = dmProdutos()->RetornaProduto(escolha->second))
-            return achou(TOrigemProduto::Escolhido, {p->IdProduto, p->Codigo, p->Descricao});
+        if (escolha->second == kProdutoNovoNFe)
+            return linha;
+        const auto p = produtos(QStringLiteral("p.id_produto = :id"), {{QStringLiteral("id"), escolha->second}});
+        if (p.empty()) {
+            linha.Origem = TOrigemProduto::AEscolher;
+            linha.Motivo = prefixo + QStringLiteral(": o produto escolhido para ele foi excluído do cadastro, escolha "
+                                                    "outro produto ou um produto novo.");
+            return linha;
+        }
+        return achou(TOrigemProduto::Escolhido, p.front());
     }
     if (!plano.FornecedorNovo() && !linha.CodigoFornecedor.isEmpty()) {
-        const auto p = primeiroProduto(
-            QStringLiteral("SELECT p.id_produto, p.codigo, p.descricao FROM produtos_fornecedores pf JOIN produtos p ON "
-                           "(p.id_produto = pf.id_produto) WHERE pf.id_fornecedor = :id_fornecedor AND "
-                           "pf.codigo_fornecedor = :codigo_fornecedor"),
-            {{QStringLiteral("id_fornecedor"), plano.IdFornecedor},
-             {QStringLiteral("codigo_fornecedor"), linha.CodigoFornecedor}});
-        if (p)
-            return achou(TOrigemProduto::Lembrado, *p);
+        const auto p = produtos(QStringLiteral("EXISTS (SELECT 1 FROM produtos_fornecedores pf WHERE pf.id_produto = "
+                                               "p.id_produto AND pf.id_fornecedor = :id_fornecedor AND "
+                                               "pf.codigo_fornecedor = :codigo_fornecedor)"),
+                                {{QStringLiteral("id_fornecedor"), plano.IdFornecedor},
+                                 {QStringLiteral("codigo_fornecedor"), linha.CodigoFornecedor}});
+        if (!p.empty())
+            return achou(TOrigemProduto::Lembrado, p.front());
     }
-    if (!item.CodigoBarras.isEmpty()) {
-        if (const auto novo = novosPorBarras.find(item.CodigoBarras); novo != novosPorBarras.end())
-            return doNovo(novo->second);
-        if (const auto p = dmProdutos()->SqlProdutoCodigoBarras(plano.IdEstoque, item.CodigoBarras))
-            return achou(TOrigemProduto::CodigoBarras, {p->IdProduto, p->Codigo, p->Descricao});
+    if (!barras.isEmpty()) {
+        for (const NovoDaNota& n : novos) {
+            if (n.codigoBarras == barras)
+                return doNovo(n.linha);
+        }
+        const auto p = produtos(QStringLiteral("p.codigo_barras = :barras AND EXISTS (SELECT 1 FROM estoques_produtos e "
+                                               "WHERE e.id_produto = p.id_produto AND e.id_estoque = :id_estoque)"),
+                                {{QStringLiteral("barras"), barras}, {QStringLiteral("id_estoque"), plano.IdEstoque}});
+        if (!p.empty())
+            return achou(TOrigemProduto::CodigoBarras, p.front());
     }
-    if (!descricao.isEmpty()) {
-        if (const auto novo = novosPorDescricao.find(descricao); novo != novosPorDescricao.end())
-            return doNovo(novo->second);
-        const auto p = primeiroProduto(QStringLiteral("SELECT FIRST 1 id_produto, codigo, descricao FROM produtos "
-                                                      "WHERE descricao = :descricao ORDER BY id_produto"),
-                                       {{QStringLiteral("descricao"), descricao}});
-        if (p)
-            return achou(TOrigemProduto::Descricao, *p);
+    if (descricao.isEmpty())
+        return linha;
+    // By description: only a whole one, and never a product whose valid barcode is another.
+    const auto p = produtos(QStringLiteral("p.descricao = :descricao"), {{QStringLiteral("descricao"), descricao}});
+    std::vector<NovoDaNota> mesmaDescricao;
+    for (const NovoDaNota& n : novos) {
+        if (n.descricao == descricao)
+            mesmaDescricao.push_back(n);
     }
+    if (!descricaoInteira) {
+        if (!p.empty() || !mesmaDescricao.empty())
+            notas << prefixo + QStringLiteral(" tem a descrição com mais de %1 caracteres, igual à de outro produto "
+                                              "quando cortada, e não foi ligado a um produto pela descrição.")
+                                   .arg(kTamanhoDescricao);
+        return linha;
+    }
+    for (const NovoDaNota& n : mesmaDescricao) {
+        if (barrasCombinam(barras, n.codigoBarras))
+            return doNovo(n.linha);
+    }
+    for (const ProdutoAchado& achado : p) {
+        if (barrasCombinam(barras, achado.codigoBarras))
+            return achou(TOrigemProduto::Descricao, achado);
+    }
+    if (!p.empty() || !mesmaDescricao.empty())
+        notas << prefixo + QStringLiteral(" tem a descrição de outro produto, mas um código de barras diferente do "
+                                          "dele, e não foi ligado a ele pela descrição.");
     return linha;  // a new product; its texts are fitted by the caller, which keeps the notes
 }
 
@@ -207,6 +281,14 @@ std::vector<int> pedidosAnteriores(int IdFornecedor, const QString& documento)
     return r;
 }
 
+QString numerosDePedidos(const std::vector<int>& codigos)
+{
+    QStringList numeros;
+    for (int codigo : codigos)
+        numeros << QString::number(codigo);
+    return numeros.join(QStringLiteral(", "));
+}
+
 QString documentoDoPedido(const TNFe& nota) { return formaGravada(nota.Numero, kTamanhoDocumento, true); }
 
 } // namespace
@@ -222,6 +304,8 @@ QString TextoOrigemProduto(TOrigemProduto origem)
         return QStringLiteral("Código de barras");
     case TOrigemProduto::Descricao:
         return QStringLiteral("Descrição");
+    case TOrigemProduto::AEscolher:
+        return QStringLiteral("A escolher");
     case TOrigemProduto::Novo:
         break;
     }
@@ -245,8 +329,7 @@ TPlanoImportacao PlanejaImportacaoNFe(const TNFe& nota, int IdEstoque, const std
         plano.RazaoFornecedor = plano.NovoFornecedor.Razao;
     }
 
-    std::unordered_map<QString, int> novosPorBarras;
-    std::unordered_map<QString, int> novosPorDescricao;
+    std::vector<NovoDaNota> novos;
     for (const TItemNFe& item : nota.Itens) {
         const QString prefixo = QStringLiteral("O item %1 da NF-e").arg(item.NumeroItem);
         if (item.CodigoProduto.isEmpty()) {
@@ -260,7 +343,19 @@ TPlanoImportacao PlanejaImportacaoNFe(const TNFe& nota, int IdEstoque, const std
                                                          "foi usado.")
                                                .arg(cean);
         const int indice = int(plano.Linhas.size());
-        TLinhaImportacao linha = planejaLinha(plano, indice, item, novosPorBarras, novosPorDescricao);
+        TLinhaImportacao linha = planejaLinha(plano, indice, item, novos, plano.Observacoes);
+        const Decimal menor = Decimal::fromScaled(1, kCasasQuantidadePedido);
+        if (linha.Quantidade < menor)
+            throw DbError(QStringLiteral("Item %1 da NF-e (%2): a quantidade %3 é menor que %4, a menor quantidade que "
+                                         "um pedido de compra guarda.")
+                              .arg(item.NumeroItem)
+                              .arg(item.Descricao, item.Quantidade.toString(), menor.format(kCasasQuantidadePedido)));
+        if (linha.Quantidade != item.Quantidade)
+            plano.Observacoes << prefixo + QStringLiteral(" tem a quantidade %1, que o pedido de compra guarda com %2 "
+                                                         "casas decimais: %3.")
+                                               .arg(item.Quantidade.toString())
+                                               .arg(kCasasQuantidadePedido)
+                                               .arg(linha.Quantidade.format(kCasasQuantidadePedido));
         if (linha.Origem == TOrigemProduto::Novo && linha.LinhaDoNovo < 0) {
             linha.Descricao = formaGravada(item.Descricao, kTamanhoDescricao, true, &plano.Observacoes,
                                            prefixo + QStringLiteral(": a descrição"));
@@ -270,9 +365,7 @@ TPlanoImportacao PlanejaImportacaoNFe(const TNFe& nota, int IdEstoque, const std
                                          prefixo + QStringLiteral(": a unidade"));
             linha.CodigoBarras = item.CodigoBarras;
             linha.CodigoProduto = codigoProposto(item.CodigoProduto);
-            if (!linha.CodigoBarras.isEmpty())
-                novosPorBarras.emplace(linha.CodigoBarras, indice);
-            novosPorDescricao.emplace(linha.Descricao, indice);
+            novos.push_back({indice, linha.Descricao, linha.CodigoBarras});
         }
         plano.Linhas.push_back(linha);
     }
@@ -289,26 +382,46 @@ void EscolheProdutoNFe(TPlanoImportacao& plano, int linha, int IdProduto)
     plano = PlanejaImportacaoNFe(plano.Nota, plano.IdEstoque, escolhas);
 }
 
-TImportacaoNFe AplicaImportacaoNFe(const TPlanoImportacao& plano)
+std::optional<std::pair<int, QString>> LinhaAEscolher(const TPlanoImportacao& plano)
+{
+    for (std::size_t i = 0; i < plano.Linhas.size(); ++i) {
+        if (plano.Linhas[i].Origem == TOrigemProduto::AEscolher)
+            return std::make_pair(int(i), plano.Linhas[i].Motivo);
+    }
+    return std::nullopt;
+}
+
+TImportacaoNFe AplicaImportacaoNFe(const TPlanoImportacao& visto)
 {
     qm::Connection& conexao = dmConexao()->SQLCHA;
     if (!conexao.inTransaction())
         throw DbError(QStringLiteral("Não há transação ativa."));
+
+    // The plan shown may be minutes old, and another workstation may be importing the same
+    // invoice now: every import takes the numbering lock and then decides everything again from
+    // what is committed, so the second of two waits here and then finds the first's order,
+    // supplier and products.
+    DmPedidos()->TravaNumeracao();
+    const TPlanoImportacao plano = PlanejaImportacaoNFe(visto.Nota, visto.IdEstoque, visto.Escolhas);
+    std::vector<int> repetidos;
+    for (int codigo : plano.PedidosAnteriores) {
+        if (std::find(visto.PedidosAnteriores.begin(), visto.PedidosAnteriores.end(), codigo)
+            == visto.PedidosAnteriores.end())
+            repetidos.push_back(codigo);
+    }
+    if (!repetidos.empty())
+        throw DbError(QStringLiteral("A NF-e número %1 deste fornecedor já foi importada: o(s) pedido(s) de compra %2 "
+                                     "tem esse documento.")
+                          .arg(plano.Nota.Numero, numerosDePedidos(repetidos)));
+    if (const auto escolher = LinhaAEscolher(plano))
+        throw DbError(escolher->second);
     QStringList notas = plano.Observacoes;
 
-    // Another workstation may have registered the issuer since the plan was made, or be importing
-    // an invoice of the same issuer now: one import at a time looks the issuer up and gives a new
-    // supplier its code, so two never create the same supplier or take the same code.
-    DmPedidos()->TravaNumeracao();
     int idFornecedor = plano.IdFornecedor;
-    if (idFornecedor == 0) {
-        if (const auto f = fornecedorDoEmitente(plano.Nota.Emitente)) {
-            idFornecedor = f->id;
-        } else {
-            TFornecedor novo = plano.NovoFornecedor;
-            novo.Codigo = dmFornecedores()->NovoCodigo();
-            idFornecedor = dmFornecedores()->Gravar(0, novo, QStringLiteral("Novo"));
-        }
+    if (plano.FornecedorNovo()) {
+        TFornecedor novo = plano.NovoFornecedor;
+        novo.Codigo = dmFornecedores()->NovoCodigo();
+        idFornecedor = dmFornecedores()->Gravar(0, novo, QStringLiteral("Novo"));
     }
 
     std::size_t novos = 0;
@@ -364,7 +477,7 @@ TImportacaoNFe AplicaImportacaoNFe(const TPlanoImportacao& plano)
         TItemPedido item;
         item.IdPedido = pedido.IdPedido;
         item.IdProduto = idProduto;
-        item.Quantidade = linha.Item.Quantidade;
+        item.Quantidade = linha.Quantidade;
         item.ValorUnitario = linha.ValorUnitario;
         try {
             DmPedidos()->IncluirItem(item);
@@ -399,12 +512,9 @@ QString PerguntaNotaRepetida(const TPlanoImportacao& plano)
 {
     if (plano.PedidosAnteriores.empty())
         return {};
-    QStringList numeros;
-    for (int codigo : plano.PedidosAnteriores)
-        numeros << QString::number(codigo);
     return QStringLiteral("A NF-e número %1 deste fornecedor já foi importada: o(s) pedido(s) de compra %2 tem esse "
                           "documento. Deseja importar a NF-e novamente ?")
-        .arg(plano.Nota.Numero, numeros.join(QStringLiteral(", ")));
+        .arg(plano.Nota.Numero, numerosDePedidos(plano.PedidosAnteriores));
 }
 
 QString MensagemSucessoNFe(const TImportacaoNFe& resultado)

@@ -4,15 +4,19 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
-#include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 using qm::DbError;
 using qm::Decimal;
+
+const QString kFalhaLeituraNFe = QStringLiteral("Não foi possível ler a NF-e. Mensagem:");
 
 namespace {
 
@@ -24,38 +28,92 @@ constexpr int kProfundidadeMaxima = 32;
 
 [[noreturn]] void recusa(const QString& mensagem) { throw DbError(mensagem); }
 
-// One element of the NF-e namespace with its attributes, its own text and its children.
-struct No {
-    QString nome;
-    QXmlStreamAttributes atributos;
-    QString texto;
-    std::vector<std::unique_ptr<No>> filhos;
+// At most this many characters of a text from the file go into a message: a hostile file may
+// hold megabytes where a name is expected.
+constexpr int kTrechoMaximo = 60;
 
-    const No* filho(QStringView nomeFilho) const
-    {
-        for (const auto& f : filhos) {
-            if (f->nome == nomeFilho)
-                return f.get();
-        }
-        return nullptr;
+QString trecho(QStringView texto)
+{
+    if (texto.size() <= kTrechoMaximo)
+        return texto.toString();
+    return texto.left(kTrechoMaximo).toString() + QStringLiteral("…");
+}
+
+// The elements read, by their path below infNFe (an item's: below det), with the most characters
+// the NF-e layout allows in each. Numbers: up to 11 (qCom, vUnCom) or 13 (vFrete, vDesc) digits
+// before the point.
+struct CampoNFe {
+    const char* caminho;
+    int maximo;
+};
+constexpr CampoNFe kCamposNota[] = {
+    {"ide/nNF", 9},
+    {"ide/dhEmi", 25},
+    {"ide/dEmi", 10},
+    {"emit/CNPJ", 14},
+    {"emit/CPF", 11},
+    {"emit/xNome", 60},
+    {"emit/xFant", 60},
+    {"emit/IE", 14},
+    {"emit/enderEmit/xLgr", 60},
+    {"emit/enderEmit/nro", 60},
+    {"emit/enderEmit/xBairro", 60},
+    {"emit/enderEmit/xMun", 60},
+    {"emit/enderEmit/UF", 2},
+    {"emit/enderEmit/CEP", 8},
+    {"emit/enderEmit/fone", 14},
+};
+constexpr CampoNFe kCamposItem[] = {
+    {"prod/cProd", 60}, {"prod/cEAN", 14},   {"prod/xProd", 120},  {"prod/uCom", 6},
+    {"prod/qCom", 16},  {"prod/vUnCom", 22}, {"prod/vFrete", 16}, {"prod/vDesc", 16},
+};
+// The elements that hold the elements read.
+constexpr const char* kGrupos[] = {"ide", "emit", "emit/enderEmit", "det", "det/prod"};
+
+// The layout allows no more items in one invoice.
+constexpr int kItensMaximo = 990;
+// Blanks around a value are allowed, but not without end.
+constexpr int kBrancosMaximo = 1024;
+
+int maximoDoCampo(QStringView caminho, bool doItem)
+{
+    const auto campos = doItem ? std::span<const CampoNFe>(kCamposItem) : std::span<const CampoNFe>(kCamposNota);
+    for (const CampoNFe& c : campos) {
+        if (caminho == QLatin1String(c.caminho))
+            return c.maximo;
     }
-    // The element at `caminho` ("enderEmit/xMun") below this one; null when missing.
-    const No* em(const QString& caminho) const
-    {
-        const No* no = this;
-        for (const QStringView parte : QStringView(caminho).split(u'/')) {
-            no = no->filho(parte);
-            if (!no)
-                return nullptr;
-        }
-        return no;
+    return 0;
+}
+
+bool ehGrupo(QStringView caminho)
+{
+    for (const char* g : kGrupos) {
+        if (caminho == QLatin1String(g))
+            return true;
     }
+    return false;
+}
+
+// The texts read of the invoice or of one det, by path.
+struct Textos {
+    QHash<QString, QString> valores;
     // The trimmed text at `caminho`; empty when the element is missing.
-    QString valor(const QString& caminho) const
-    {
-        const No* no = em(caminho);
-        return no ? no->texto.trimmed() : QString();
-    }
+    QString valor(const QString& caminho) const { return valores.value(caminho).trimmed(); }
+};
+
+// What the file says, as far as the import reads it.
+struct Lido {
+    QString versao;  // infNFe's versao attribute
+    bool temInfNFe = false;
+    bool temIde = false;
+    bool temEmit = false;
+    Textos nota;
+    struct Det {
+        QString nItem;
+        bool temProd = false;
+        Textos textos;
+    };
+    std::vector<Det> itens;
 };
 
 QString mensagemXmlInvalido(const QXmlStreamReader& xml)
@@ -66,16 +124,79 @@ QString mensagemXmlInvalido(const QXmlStreamReader& xml)
         .arg(xml.columnNumber());
 }
 
-// The elements of the NF-e namespace, from the root down. Elements of other namespaces are
-// skipped whole (the signature's, whose contents do not matter here).
-std::unique_ptr<No> arvoreNFe(const QByteArray& conteudo)
+// XML's rule for the encoding: a byte-order mark, else the declaration's encoding, else UTF-8.
+// The XML reader goes by the same rule; checking first lets the refusal name the encoding where
+// the reader would only say that the XML is not valid. UTF-16 and UTF-32 files (their first bytes
+// hold a zero) are left to the reader, which tells them apart by those bytes.
+void verificaCodificacao(const QByteArray& conteudo)
+{
+    if (conteudo.left(4).contains('\0') || conteudo.startsWith("\xFF\xFE") || conteudo.startsWith("\xFE\xFF"))
+        return;
+    QString nome = QStringLiteral("UTF-8");
+    bool declarada = false;
+    qsizetype inicio = 0;
+    if (conteudo.startsWith("\xEF\xBB\xBF")) {
+        inicio = 3;
+    } else {
+        static const QRegularExpression declaracao(
+            QStringLiteral("^<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+        const auto m = declaracao.match(QString::fromLatin1(conteudo.left(200)));
+        if (m.hasMatch()) {
+            nome = m.captured(1).trimmed();
+            declarada = true;
+        }
+    }
+    QStringDecoder decodificador(nome.toLatin1().constData());
+    if (!decodificador.isValid())
+        recusa(QStringLiteral("O arquivo declara estar na codificação \"%1\", que o sistema não conhece: salve a NF-e "
+                              "em UTF-8 e tente novamente.")
+                   .arg(trecho(nome)));
+    const QByteArrayView bytes(conteudo);
+    int linha = 1;
+    for (qsizetype pos = inicio; pos < bytes.size(); ++linha) {
+        qsizetype fim = bytes.indexOf('\n', pos);
+        fim = fim < 0 ? bytes.size() : fim + 1;
+        // The decoder converts when its result is taken as a text.
+        const QString decodificada = decodificador.decode(bytes.sliced(pos, fim - pos));
+        if (decodificador.hasError())
+            recusa((declarada ? QStringLiteral("O arquivo não está na codificação %1, que ele declara: a linha %2 tem "
+                                               "bytes que não pertencem a ela.")
+                              : QStringLiteral("O arquivo não está na codificação %1, a de um XML que não declara "
+                                               "outra: a linha %2 tem bytes que não pertencem a ela."))
+                       .arg(trecho(nome))
+                       .arg(linha));
+        pos = fim;
+    }
+}
+
+[[noreturn]] void campoLongo(const QString& chave, int maximo, const Lido& lido, bool doItem)
+{
+    const QString onde = doItem
+        ? QStringLiteral("O item %1 da NF-e tem o campo %2").arg(lido.itens.size()).arg(chave.section(u'/', -1))
+        : QStringLiteral("A NF-e tem o campo %1").arg(chave);
+    recusa(onde + QStringLiteral(" com mais de %1 caracteres, o máximo que o leiaute da NF-e permite: o arquivo "
+                                 "não é uma NF-e válida.")
+                      .arg(maximo));
+}
+
+// Reads the file as a stream, keeping only the texts the import reads: whatever else a file
+// holds costs no memory. Elements of other namespaces are skipped whole (the signature's, whose
+// contents do not matter here).
+Lido leitura(const QByteArray& conteudo)
 {
     QXmlStreamReader xml(conteudo);
     // The reader expands no entity it has not seen declared, and declarations come only in a
     // DOCTYPE, which is refused as soon as it is met; this is one more lock on the same door.
     xml.setNamespaceProcessing(true);
-    std::unique_ptr<No> raiz;
-    std::vector<No*> abertos;
+    Lido lido;
+    bool temRaiz = false;
+    bool raizProc = false;
+    // Per open element below the root: its path below infNFe when the import reads it or it
+    // holds what is read ("infNFe" for infNFe itself, "NFe" for the wrapped invoice), else empty.
+    const QString kInf = QStringLiteral("infNFe");
+    const QString kNFe = QStringLiteral("NFe");
+    std::vector<QString> caminhos;
+    auto dentroDet = [&caminhos] { return !caminhos.empty() && caminhos.back().startsWith(QLatin1String("det/")); };
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
@@ -83,44 +204,97 @@ std::unique_ptr<No> arvoreNFe(const QByteArray& conteudo)
                                   "tem, e por segurança não é lido."));
         case QXmlStreamReader::EntityReference:
             recusa(QStringLiteral("O arquivo não é uma NF-e: ele usa a entidade \"&%1;\", que uma NF-e não usa.")
-                       .arg(xml.name()));
+                       .arg(trecho(xml.name())));
         case QXmlStreamReader::StartElement: {
-            if (!raiz) {
+            if (!temRaiz) {
                 const bool nomeRaiz = xml.name() == QLatin1String("nfeProc") || xml.name() == QLatin1String("NFe");
                 if (!nomeRaiz || xml.namespaceUri() != kNamespaceNFe)
                     recusa(QStringLiteral("O arquivo não é uma NF-e: o XML começa pelo elemento <%1>, e uma NF-e "
                                           "começa por <nfeProc> ou <NFe> no namespace %2.")
-                               .arg(xml.qualifiedName(), kNamespaceNFe));
-                raiz = std::make_unique<No>();
-                raiz->nome = xml.name().toString();
-                raiz->atributos = xml.attributes();
-                abertos.push_back(raiz.get());
+                               .arg(trecho(xml.qualifiedName()), kNamespaceNFe));
+                temRaiz = true;
+                raizProc = xml.name() == QLatin1String("nfeProc");
                 break;
             }
             if (xml.namespaceUri() != kNamespaceNFe) {
                 xml.skipCurrentElement();
                 break;
             }
-            if (int(abertos.size()) >= kProfundidadeMaxima)
+            if (int(caminhos.size()) + 1 >= kProfundidadeMaxima)
                 recusa(QStringLiteral("O arquivo não é uma NF-e: seus elementos estão aninhados em mais de %1 "
                                       "níveis.")
                            .arg(kProfundidadeMaxima));
-            auto no = std::make_unique<No>();
-            no->nome = xml.name().toString();
-            no->atributos = xml.attributes();
-            No* novo = no.get();
-            abertos.back()->filhos.push_back(std::move(no));
-            abertos.push_back(novo);
+            const QStringView nome = xml.name();
+            const QString pai = caminhos.empty() ? QString() : caminhos.back();
+            QString caminho;
+            // The distribution file wraps the signed invoice: nfeProc/NFe/infNFe; the bare one:
+            // NFe/infNFe. Only the first infNFe counts.
+            if (raizProc && caminhos.empty() && nome == QLatin1String("NFe")) {
+                caminho = kNFe;
+            } else if (nome == QLatin1String("infNFe") && !lido.temInfNFe
+                       && (raizProc ? pai == kNFe : caminhos.empty())) {
+                lido.temInfNFe = true;
+                lido.versao = xml.attributes().value(QStringLiteral("versao")).toString().trimmed();
+                caminho = kInf;
+            } else if (!pai.isEmpty() && pai != kNFe) {
+                const QString candidato = pai == kInf ? nome.toString() : pai + u'/' + nome.toString();
+                if (candidato == QLatin1String("det")) {
+                    if (int(lido.itens.size()) >= kItensMaximo)
+                        recusa(QStringLiteral("A NF-e tem mais de %1 itens (det), o máximo que o leiaute da NF-e "
+                                              "permite: o arquivo não é uma NF-e válida.")
+                                   .arg(kItensMaximo));
+                    lido.itens.emplace_back();
+                    lido.itens.back().nItem = trecho(xml.attributes().value(QStringLiteral("nItem")));
+                    caminho = candidato;
+                } else if (ehGrupo(candidato)) {
+                    caminho = candidato;
+                    lido.temIde = lido.temIde || candidato == QLatin1String("ide");
+                    lido.temEmit = lido.temEmit || candidato == QLatin1String("emit");
+                    if (candidato == QLatin1String("det/prod"))
+                        lido.itens.back().temProd = true;
+                } else {
+                    const bool doItem = candidato.startsWith(QLatin1String("det/"));
+                    const QString chave = doItem ? candidato.mid(4) : candidato;
+                    Textos& textos = doItem ? lido.itens.back().textos : lido.nota;
+                    // Of two equal elements the first counts.
+                    if (maximoDoCampo(chave, doItem) > 0 && !textos.valores.contains(chave)) {
+                        textos.valores.insert(chave, QString());
+                        caminho = candidato;
+                    }
+                }
+            }
+            caminhos.push_back(caminho);
             break;
         }
-        case QXmlStreamReader::EndElement:
-            if (!abertos.empty())
-                abertos.pop_back();
+        case QXmlStreamReader::EndElement: {
+            if (caminhos.empty())
+                break;
+            const QString caminho = caminhos.back();
+            const bool doItem = dentroDet();
+            caminhos.pop_back();
+            if (caminho.isEmpty())
+                break;
+            const QString chave = doItem ? caminho.mid(4) : caminho;
+            const int maximo = maximoDoCampo(chave, doItem);
+            if (maximo > 0
+                && (doItem ? lido.itens.back().textos : lido.nota).valor(chave).size() > maximo)
+                campoLongo(chave, maximo, lido, doItem);
             break;
-        case QXmlStreamReader::Characters:
-            if (!abertos.empty())
-                abertos.back()->texto += xml.text();
+        }
+        case QXmlStreamReader::Characters: {
+            if (caminhos.empty() || caminhos.back().isEmpty())
+                break;
+            const bool doItem = dentroDet();
+            const QString chave = doItem ? caminhos.back().mid(4) : caminhos.back();
+            const int maximo = maximoDoCampo(chave, doItem);
+            if (maximo == 0)
+                break;  // blanks between the elements of a group
+            QString& texto = (doItem ? lido.itens.back().textos : lido.nota).valores[chave];
+            if (texto.size() + xml.text().size() > maximo + kBrancosMaximo)
+                campoLongo(chave, maximo, lido, doItem);
+            texto += xml.text();
             break;
+        }
         default:
             break;
         }
@@ -132,9 +306,9 @@ std::unique_ptr<No> arvoreNFe(const QByteArray& conteudo)
                        .arg(xml.lineNumber()));
         recusa(mensagemXmlInvalido(xml));
     }
-    if (!raiz)
+    if (!temRaiz)
         recusa(QStringLiteral("O arquivo não é uma NF-e: ele não tem nenhum elemento XML."));
-    return raiz;
+    return lido;
 }
 
 // A number as the NF-e writes it: digits with "." as the decimal separator (never through the
@@ -166,9 +340,9 @@ QString descricaoItem(const TItemNFe& item)
 }
 
 // An optional value of the item (freight, discount): 0 when absent.
-Decimal valorOpcional(const TItemNFe& item, const No& prod, const QString& elemento, const QString& nome)
+Decimal valorOpcional(const TItemNFe& item, const Textos& prod, const QString& elemento, const QString& nome)
 {
-    const QString texto = prod.valor(elemento);
+    const QString texto = prod.valor(QStringLiteral("prod/") + elemento);
     if (texto.isEmpty())
         return Decimal(0);
     const auto valor = decimalNFe(texto);
@@ -178,38 +352,38 @@ Decimal valorOpcional(const TItemNFe& item, const No& prod, const QString& eleme
     return *valor;
 }
 
-TItemNFe leItem(const No& det, int posicao)
+TItemNFe leItem(const Lido::Det& det, int posicao)
 {
     TItemNFe item;
     bool numeroLido = false;
-    item.NumeroItem = det.atributos.value(QStringLiteral("nItem")).toString().trimmed().toInt(&numeroLido);
+    item.NumeroItem = det.nItem.trimmed().toInt(&numeroLido);
     if (!numeroLido)
         item.NumeroItem = posicao;
-    const No* prod = det.filho(u"prod");
-    if (!prod)
+    if (!det.temProd)
         recusa(QStringLiteral("Item %1 da NF-e: o item não tem os dados do produto (prod).").arg(item.NumeroItem));
-    item.CodigoProduto = prod->valor(QStringLiteral("cProd"));
-    item.CEAN = prod->valor(QStringLiteral("cEAN"));
+    const Textos& prod = det.textos;
+    item.CodigoProduto = prod.valor(QStringLiteral("prod/cProd"));
+    item.CEAN = prod.valor(QStringLiteral("prod/cEAN"));
     if (GtinValido(item.CEAN))
         item.CodigoBarras = item.CEAN;
-    item.Descricao = prod->valor(QStringLiteral("xProd"));
-    item.Unidade = prod->valor(QStringLiteral("uCom"));
+    item.Descricao = prod.valor(QStringLiteral("prod/xProd"));
+    item.Unidade = prod.valor(QStringLiteral("prod/uCom"));
 
-    const QString qCom = prod->valor(QStringLiteral("qCom"));
+    const QString qCom = prod.valor(QStringLiteral("prod/qCom"));
     const auto quantidade = decimalNFe(qCom);
     if (!quantidade || !(*quantidade > Decimal(0)))
         recusa(descricaoItem(item) + QStringLiteral(": a quantidade (qCom) \"%1\" não é um número maior que zero.")
                                          .arg(qCom));
     item.Quantidade = *quantidade;
 
-    const QString vUnCom = prod->valor(QStringLiteral("vUnCom"));
+    const QString vUnCom = prod.valor(QStringLiteral("prod/vUnCom"));
     const auto valor = decimalNFe(vUnCom);
     if (!valor)
         recusa(descricaoItem(item) + QStringLiteral(": o valor unitário (vUnCom) \"%1\" não é um valor válido.")
                                          .arg(vUnCom));
     item.ValorUnitario = *valor;
-    item.Frete = valorOpcional(item, *prod, QStringLiteral("vFrete"), QStringLiteral("frete"));
-    item.Desconto = valorOpcional(item, *prod, QStringLiteral("vDesc"), QStringLiteral("desconto"));
+    item.Frete = valorOpcional(item, prod, QStringLiteral("vFrete"), QStringLiteral("frete"));
+    item.Desconto = valorOpcional(item, prod, QStringLiteral("vDesc"), QStringLiteral("desconto"));
 
     // The order keeps a unit value, which a discount above the line would turn negative and
     // carry into the average cost when the order is received.
@@ -225,11 +399,11 @@ TItemNFe leItem(const No& det, int posicao)
     return item;
 }
 
-QDate dataEmissao(const No& ide)
+QDate dataEmissao(const Textos& nota)
 {
-    QString texto = ide.valor(QStringLiteral("dhEmi"));
+    QString texto = nota.valor(QStringLiteral("ide/dhEmi"));
     if (texto.isEmpty())
-        texto = ide.valor(QStringLiteral("dEmi"));
+        texto = nota.valor(QStringLiteral("ide/dEmi"));
     if (texto.isEmpty())
         return {};
     // "2016-10-26" (dEmi) or "2016-10-26T10:00:00-02:00" (dhEmi): the date as the issuer wrote
@@ -298,48 +472,43 @@ TNFe LeNFe(const QByteArray& conteudo)
     if (conteudo.size() > kTamanhoMaximoNFe)
         recusa(QStringLiteral("O arquivo tem mais de %1 MB, e uma NF-e tem no máximo %1 MB: ele não é uma NF-e.")
                    .arg(kTamanhoMaximoNFe / (1024 * 1024)));
-    const std::unique_ptr<No> raiz = arvoreNFe(conteudo);
-
-    // The distribution file wraps the signed invoice: nfeProc/NFe/infNFe; the bare one: NFe/infNFe.
-    const No* nfe = raiz->nome == QLatin1String("nfeProc") ? raiz->filho(u"NFe") : raiz.get();
-    const No* inf = nfe ? nfe->filho(u"infNFe") : nullptr;
-    if (!inf)
+    verificaCodificacao(conteudo);
+    const Lido lido = leitura(conteudo);
+    if (!lido.temInfNFe)
         recusa(QStringLiteral("O arquivo não é uma NF-e: ele não tem o elemento infNFe."));
 
     TNFe nota;
-    nota.Versao = inf->atributos.value(QStringLiteral("versao")).toString().trimmed();
-    const No* ide = inf->filho(u"ide");
-    if (!ide)
+    nota.Versao = lido.versao;
+    if (!lido.temIde)
         recusa(QStringLiteral("O arquivo não é uma NF-e: ele não tem a identificação da nota (ide)."));
-    nota.Numero = ide->valor(QStringLiteral("nNF"));
-    nota.Emissao = dataEmissao(*ide);
+    const Textos& t = lido.nota;
+    nota.Numero = t.valor(QStringLiteral("ide/nNF"));
+    nota.Emissao = dataEmissao(t);
 
-    const No* noEmit = inf->filho(u"emit");
-    if (!noEmit)
+    if (!lido.temEmit)
         recusa(QStringLiteral("O arquivo não é uma NF-e: ele não tem o emitente (emit)."));
     TEmitenteNFe& e = nota.Emitente;
-    e.CNPJ = somenteDigitos(noEmit->valor(QStringLiteral("CNPJ")));
+    e.CNPJ = somenteDigitos(t.valor(QStringLiteral("emit/CNPJ")));
     if (e.CNPJ.isEmpty())
-        e.CPF = somenteDigitos(noEmit->valor(QStringLiteral("CPF")));
+        e.CPF = somenteDigitos(t.valor(QStringLiteral("emit/CPF")));
     if (e.Documento().isEmpty())
         recusa(QStringLiteral("A NF-e não informa o CNPJ nem o CPF do emitente, sem eles o fornecedor não pode "
                               "ser identificado."));
-    e.Razao = noEmit->valor(QStringLiteral("xNome"));
-    e.Fantasia = noEmit->valor(QStringLiteral("xFant"));
-    e.Endereco = noEmit->valor(QStringLiteral("enderEmit/xLgr"));
-    e.Numero = noEmit->valor(QStringLiteral("enderEmit/nro"));
-    e.Bairro = noEmit->valor(QStringLiteral("enderEmit/xBairro"));
-    e.Cidade = noEmit->valor(QStringLiteral("enderEmit/xMun"));
-    e.Estado = noEmit->valor(QStringLiteral("enderEmit/UF"));
-    e.Cep = noEmit->valor(QStringLiteral("enderEmit/CEP"));
-    e.Fone = noEmit->valor(QStringLiteral("enderEmit/fone"));
-    e.Inscricao = noEmit->valor(QStringLiteral("IE"));
+    e.Razao = t.valor(QStringLiteral("emit/xNome"));
+    e.Fantasia = t.valor(QStringLiteral("emit/xFant"));
+    e.Endereco = t.valor(QStringLiteral("emit/enderEmit/xLgr"));
+    e.Numero = t.valor(QStringLiteral("emit/enderEmit/nro"));
+    e.Bairro = t.valor(QStringLiteral("emit/enderEmit/xBairro"));
+    e.Cidade = t.valor(QStringLiteral("emit/enderEmit/xMun"));
+    e.Estado = t.valor(QStringLiteral("emit/enderEmit/UF"));
+    e.Cep = t.valor(QStringLiteral("emit/enderEmit/CEP"));
+    e.Fone = t.valor(QStringLiteral("emit/enderEmit/fone"));
+    e.Inscricao = t.valor(QStringLiteral("emit/IE"));
 
     // Every det, wherever comments or other elements stand between them.
-    for (const auto& filho : inf->filhos) {
-        if (filho->nome == QLatin1String("det"))
-            nota.Itens.push_back(leItem(*filho, int(nota.Itens.size()) + 1));
-    }
+    nota.Itens.reserve(lido.itens.size());
+    for (const Lido::Det& det : lido.itens)
+        nota.Itens.push_back(leItem(det, int(nota.Itens.size()) + 1));
     if (nota.Itens.empty())
         recusa(QStringLiteral("A NF-e não tem nenhum item (det): não há o que importar."));
     return nota;

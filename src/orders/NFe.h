@@ -11,9 +11,13 @@
 //
 // The file is never trusted. An NF-e has no DOCTYPE, so a file with one is refused before any
 // entity could expand or name another file; a file above kTamanhoMaximoNFe is refused unread;
-// the text is decoded by the encoding its declaration names; a malformed file, a file whose root
-// or namespace is not an NF-e's, an item with an impossible number and an invoice without items
-// are refused. Every refusal is a qm::DbError carrying the Portuguese text to show.
+// the text is decoded by the encoding its declaration names, and a file not in that encoding (or
+// naming one the system does not know) is refused naming it; a malformed file, a file whose root
+// or namespace is not an NF-e's, more than the 990 items the layout allows, a text read longer
+// than the layout allows it, an item with an impossible number and an invoice without items are
+// refused. The file is read as a stream and only the texts read are kept, so memory stays within
+// a few times the file's size whatever it holds. Every refusal is a qm::DbError carrying the
+// Portuguese text to show, which quotes at most a short piece of the file.
 
 #include "Decimal.h"
 
@@ -78,6 +82,10 @@ struct TNFe {
 TNFe LeArquivoNFe(const QString& arquivo);
 // Reads an NF-e held in memory (at most kTamanhoMaximoNFe bytes).
 TNFe LeNFe(const QByteArray& conteudo);
+
+// The prefix of every failure of reading an NF-e where nothing is imported (qm-nfe mostra); the
+// import's failures, reading included, begin with kFalhaImportacaoNFe.
+extern const QString kFalhaLeituraNFe;
 
 // Whether `codigo` is a GTIN (GTIN-8, GTIN-12, GTIN-13 or GTIN-14) with a right check digit.
 bool GtinValido(const QString& codigo);

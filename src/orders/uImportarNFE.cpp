@@ -4,14 +4,15 @@
 #include "CamposLista.h"
 #include "ComboBoxQ.h"
 #include "DBGrid.h"
+#include "DataModulePedidos.h"
 #include "DataModuleProdutos.h"
 #include "EscolhaEstoque.h"
-#include "DestinosBusca.h"
 #include "Dicas.h"
 #include "LabelQ.h"
 #include "Mensagens.h"
 #include "MotorRelatorio.h"
 #include "RotinasCadastro.h"
+#include "uBuscaProdutos.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,13 +21,6 @@
 
 using qm::FieldType;
 using qm::cadastros::MensagemDe;
-
-namespace {
-
-// The product list's pick lands in this screen under this name.
-const QString kModuloBusca = QStringLiteral("ImportarNFE");
-
-} // namespace
 
 TfImportarNFE::TfImportarNFE(QWidget* parent) : DialogoQ(parent)
 {
@@ -87,11 +81,14 @@ TfImportarNFE::TfImportarNFE(QWidget* parent) : DialogoQ(parent)
     auto* botoes = new QHBoxLayout;
     btnEscolherProduto = new TBitBtnQ(QStringLiteral("Escolher Produto"), this);
     btnEscolherProduto->setObjectName(QStringLiteral("btnEscolherProduto"));
+    btnProdutoNovo = new TBitBtnQ(QStringLiteral("Produto Novo"), this);
+    btnProdutoNovo->setObjectName(QStringLiteral("btnProdutoNovo"));
     btnConfirmar = new TBitBtnQ(QStringLiteral("Confirmar"), this);
     btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
     btnFechar = new TBitBtnQ(QStringLiteral("Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
     botoes->addWidget(btnEscolherProduto);
+    botoes->addWidget(btnProdutoNovo);
     botoes->addStretch(1);
     botoes->addWidget(btnConfirmar);
     botoes->addWidget(btnFechar);
@@ -100,23 +97,21 @@ TfImportarNFE::TfImportarNFE(QWidget* parent) : DialogoQ(parent)
     AplicaDica(btnEscolherProduto, QStringLiteral("Escolher Produto"),
                {QStringLiteral("Abre a busca de produtos para escolher o produto do sistema que corresponde ao item "),
                 QStringLiteral("selecionado da NF-e; a escolha é lembrada nas próximas NF-e deste fornecedor.")});
+    AplicaDica(btnProdutoNovo, QStringLiteral("Produto Novo"),
+               {QStringLiteral("Cadastra um produto novo para o item selecionado da NF-e, em vez do produto "),
+                QStringLiteral("encontrado.")});
     AplicaDica(btnConfirmar, QStringLiteral("Confirmar"),
                {QStringLiteral("Cria o pedido de compra em aberto com os itens da NF-e.")});
 
     connect(BitBtnQ4, &QAbstractButton::clicked, this, &TfImportarNFE::BitBtnQ4Click);
     connect(cbEstoque, &QComboBox::currentIndexChanged, this, &TfImportarNFE::cbEstoqueChange);
     connect(btnEscolherProduto, &QAbstractButton::clicked, this, &TfImportarNFE::btnEscolherProdutoClick);
+    connect(btnProdutoNovo, &QAbstractButton::clicked, this, &TfImportarNFE::btnProdutoNovoClick);
     connect(btnConfirmar, &QAbstractButton::clicked, this, &TfImportarNFE::btnConfirmarClick);
     connect(btnFechar, &QAbstractButton::clicked, this, &TfImportarNFE::btnFecharClick);
-
-    RegistraDestinoBusca(QStringLiteral("fManutProdutos"), kModuloBusca,
-                         [this](const QVariant& codigo) { ProdutoEscolhido(codigo.toString()); });
 }
 
-TfImportarNFE::~TfImportarNFE()
-{
-    RegistraDestinoBusca(QStringLiteral("fManutProdutos"), kModuloBusca, nullptr);
-}
+TfImportarNFE::~TfImportarNFE() = default;
 
 int TfImportarNFE::IdEstoque() const
 {
@@ -134,7 +129,6 @@ void TfImportarNFE::FormShow()
 void TfImportarNFE::LimpaPlano()
 {
     plano_.reset();
-    linhaEscolha_ = -1;
     CdsItens.disableControls();
     CdsItens.close();
     CdsItens.createDataSet();
@@ -143,6 +137,7 @@ void TfImportarNFE::LimpaPlano()
     lbFornecedor->clear();
     mmObservacoes->clear();
     btnEscolherProduto->setEnabled(false);
+    btnProdutoNovo->setEnabled(false);
     btnConfirmar->setEnabled(false);
 }
 
@@ -176,7 +171,7 @@ void TfImportarNFE::MostraPlano(int linhaAtual)
         CdsItens.setValue(QStringLiteral("CODIGO_BARRAS"), l.Item.CodigoBarras);
         CdsItens.setValue(QStringLiteral("XPROD"), l.Item.Descricao);
         CdsItens.setValue(QStringLiteral("UNIDADE"), l.Item.Unidade);
-        CdsItens.setValue(QStringLiteral("QUANTIDADE"), l.Item.Quantidade.format(4));
+        CdsItens.setValue(QStringLiteral("QUANTIDADE"), l.Quantidade.format(kCasasQuantidadePedido));
         CdsItens.setValue(QStringLiteral("VALOR_UNITARIO"), l.ValorUnitario.format(4));
         CdsItens.setValue(QStringLiteral("ORIGEM"), TextoOrigemProduto(l.Origem));
         CdsItens.setValue(QStringLiteral("CODIGO_PRODUTO"), l.CodigoProduto.trimmed());
@@ -188,6 +183,7 @@ void TfImportarNFE::MostraPlano(int linhaAtual)
     CdsItens.locate(QStringLiteral("LINHA"), linhaAtual);
     CdsItens.enableControls();
     btnEscolherProduto->setEnabled(true);
+    btnProdutoNovo->setEnabled(true);
     btnConfirmar->setEnabled(true);
 }
 
@@ -225,35 +221,69 @@ void TfImportarNFE::cbEstoqueChange()
     MostraPlano(atual);
 }
 
-void TfImportarNFE::btnEscolherProdutoClick()
+bool TfImportarNFE::LinhaAtual(int* linha)
 {
     if (!plano_ || CdsItens.isEmpty()) {
         MensagemInformacao(QStringLiteral("Escolha primeiro o arquivo XML da NF-e."));
-        return;
+        return false;
     }
-    linhaEscolha_ = CdsItens.asInteger(QStringLiteral("LINHA"));
-    AbreBusca(QStringLiteral("TfManutProdutos"), kModuloBusca);
-    linhaEscolha_ = -1;
+    *linha = CdsItens.asInteger(QStringLiteral("LINHA"));
+    return true;
+}
+
+void TfImportarNFE::btnEscolherProdutoClick()
+{
+    int linha = 0;
+    if (!LinhaAtual(&linha))
+        return;
+    // The search offers the stock's active products only: an order of an inactive one could never
+    // be received.
+    const QString codigo = BuscaProduto(IdEstoque());
+    if (!codigo.isEmpty())
+        ProdutoEscolhido(linha, codigo);
     dbgItens->setFocus();
 }
 
-void TfImportarNFE::ProdutoEscolhido(const QString& codigo)
+void TfImportarNFE::btnProdutoNovoClick()
 {
-    if (!plano_ || linhaEscolha_ < 0)
+    int linha = 0;
+    if (!LinhaAtual(&linha))
         return;
+    EscolheProduto(linha, kProdutoNovoNFe);
+    dbgItens->setFocus();
+}
+
+void TfImportarNFE::ProdutoEscolhido(int linha, const QString& codigo)
+{
+    std::optional<TProdutoEstoque> produto;
     try {
-        const auto produto = dmProdutos()->SqlProdutoCodigo(IdEstoque(), codigo);
-        if (!produto) {
-            MensagemInformacao(QStringLiteral("O produto escolhido não foi encontrado no estoque %1.")
-                                   .arg(cbEstoque->currentText()));
-            return;
-        }
-        EscolheProdutoNFe(*plano_, linhaEscolha_, produto->IdProduto);
+        produto = dmProdutos()->SqlProdutoCodigo(IdEstoque(), codigo);
     } catch (const std::exception& e) {
         MensagemAviso(kFalhaImportacaoNFe + MensagemDe(e));
         return;
     }
-    MostraPlano(linhaEscolha_);
+    if (!produto) {
+        MensagemInformacao(QStringLiteral("O produto escolhido não foi encontrado no estoque %1.")
+                               .arg(cbEstoque->currentText()));
+        return;
+    }
+    if (!produto->Ativo()) {
+        MensagemInformacao(QStringLiteral("O produto escolhido está inativo."));
+        return;
+    }
+    EscolheProduto(linha, produto->IdProduto);
+}
+
+void TfImportarNFE::EscolheProduto(int linha, int IdProduto)
+{
+    try {
+        EscolheProdutoNFe(*plano_, linha, IdProduto);
+    } catch (const std::exception& e) {
+        LimpaPlano();
+        MensagemAviso(kFalhaImportacaoNFe + MensagemDe(e));
+        return;
+    }
+    MostraPlano(linha);
 }
 
 void TfImportarNFE::btnConfirmarClick()
@@ -263,6 +293,12 @@ void TfImportarNFE::btnConfirmarClick()
     if (IdEstoque() <= 0) {
         MensagemInformacao(QStringLiteral("Selecione o estoque que receberá os produtos da NF-e."));
         cbEstoque->setFocus();
+        return;
+    }
+    if (const auto escolher = LinhaAEscolher(*plano_)) {
+        CdsItens.locate(QStringLiteral("LINHA"), escolher->first);
+        MensagemInformacao(escolher->second);
+        dbgItens->setFocus();
         return;
     }
     const QString repetida = PerguntaNotaRepetida(*plano_);

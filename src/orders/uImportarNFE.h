@@ -3,9 +3,11 @@
 // The NF-e import screen: the user picks the stock, clicks the large button and chooses the XML
 // file of a supplier's electronic invoice; the screen shows what the import would do before
 // anything is written (the supplier found or to be created, and each line with the product it
-// will name, how that product was found and the unit value the order gets), lets the user point a
-// line to another product through the product search ("Escolher Produto"), and "Confirmar"
-// writes the open order (ImportacaoNFe.h). "Fechar" writes nothing.
+// will name, how that product was found, the quantity and the unit value the order gets), lets the
+// user point a line to another active product of the stock through the product search ("Escolher
+// Produto") or to a new product ("Produto Novo"), and "Confirmar" writes the open order
+// (ImportacaoNFe.h); a line whose product is inactive ("A escolher") must be pointed first.
+// "Fechar" writes nothing.
 //
 // The orders list opens it modally; afterwards `Importou` says whether an order was created, so
 // the list is refreshed (nfeImportada is emitted at once as well).
@@ -36,6 +38,7 @@ public:
     DBGrid* dbgItens;
     QPlainTextEdit* mmObservacoes;
     TBitBtnQ* btnEscolherProduto;
+    TBitBtnQ* btnProdutoNovo;
     TBitBtnQ* btnConfirmar;
     TBitBtnQ* btnFechar;
 
@@ -57,16 +60,20 @@ private:
     void BitBtnQ4Click();
     void cbEstoqueChange();
     void btnEscolherProdutoClick();
+    void btnProdutoNovoClick();
     void btnConfirmarClick();
     void btnFecharClick();
-    void ProdutoEscolhido(const QString& codigo);
+    void ProdutoEscolhido(int linha, const QString& codigo);
+    // Points the line `linha` of the plan to `IdProduto` (kProdutoNovoNFe: a new product).
+    void EscolheProduto(int linha, int IdProduto);
+    // The plan's line of the selected row; false (and the user told) when there is no plan.
+    bool LinhaAtual(int* linha);
 
     int IdEstoque() const;
     void MostraPlano(int linhaAtual = 0);
     void LimpaPlano();
 
     std::optional<TPlanoImportacao> plano_;
-    int linhaEscolha_ = -1;
 };
 
 TfImportarNFE* fImportarNFE();

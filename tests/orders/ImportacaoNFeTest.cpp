@@ -252,7 +252,8 @@ TEST_F(ImportacaoNFeTest, TextsTheColumnsCannotTakeAreFittedAndTold)
     d.cProd = "K1";
     d.uCom = "CAIXA";
     d.xProd = "Cabo de rede CAT6 azul — caixa com 305 metros, marca 😀 premium";
-    const QString nome = QStringLiteral("Indústria e Comércio de Equipamentos de Proteção Individual Ltda");  // 64
+    // 59 characters: more than the register's 50, within the layout's 60.
+    const QString nome = QStringLiteral("Indústria e Comércio de Equipamentos de Proteção Individual");
     const TImportacaoNFe r = importa(planeja(notaNFe({d}, nome)));
     EXPECT_EQ(db.scalar("SELECT razao FROM fornecedores").toString(),
               QStringLiteral("INDÚSTRIA E COMÉRCIO DE EQUIPAMENTOS DE PROTEÇÃO I"));
@@ -306,23 +307,172 @@ TEST_F(ImportacaoNFeTest, LinesWithoutProductCodeAreLeftOutAndAnInvoiceOfNoneIsR
 
 TEST_F(ImportacaoNFeTest, AFailureHalfWayUndoesEverything)
 {
-    // A quantity the order cannot keep (three places) fails the second line, after the supplier
-    // and the first products were written.
-    DetNFe boa, minima;
+    // The database refuses the second line's item, after the supplier and the first products
+    // were written.
+    db.connection().execute("ALTER TABLE produtos_pedidos ADD CONSTRAINT ck_recusa_teste CHECK (valor <> 7.77)");
+    DetNFe boa, recusada;
     boa.cProd = "OK";
-    minima.cProd = "MIN";
-    minima.xProd = "Minimo";
-    minima.qCom = "0.0004";
-    const TPlanoImportacao plano = planeja(notaNFe({boa, minima}));
+    recusada.cProd = "MIN";
+    recusada.xProd = "Minimo";
+    recusada.vUnCom = "7.77";
+    const TPlanoImportacao plano = planeja(notaNFe({boa, recusada}));
     const auto antes = contagens();
     TImportacaoNFe r;
     const auto falha = ImportaNFe(plano, r);
     ASSERT_TRUE(falha);
-    EXPECT_EQ(*falha, QStringLiteral("Não foi possível importar a NF-e. Mensagem:Item 2 da NF-e (Minimo): A quantidade que "
-                                     "está sendo pedida deve ser maior que 0, preencha o campo da quantidade e tente "
-                                     "novamente."));
+    EXPECT_TRUE(falha->startsWith(QStringLiteral("Não foi possível importar a NF-e. Mensagem:Item 2 da NF-e (Minimo): ")))
+        << falha->toStdString();
     EXPECT_EQ(contagens(), antes);
     EXPECT_FALSE(db.connection().inTransaction());
+}
+
+// The order keeps 3 places: the plan goes by the order's rule and says so, rather than passing a
+// quantity the order then refuses or rounds unseen.
+TEST_F(ImportacaoNFeTest, QuantitiesFollowTheOrdersPlacesAndThePreviewSaysSo)
+{
+    DetNFe arredonda, exata;
+    arredonda.cProd = "R1";
+    arredonda.qCom = "1.0006";
+    exata.cProd = "R2";
+    exata.xProd = "Outro";
+    exata.qCom = "2.5000";
+    const TPlanoImportacao plano = planeja(notaNFe({arredonda, exata}));
+    EXPECT_EQ(plano.Linhas[0].Quantidade.toString(), QStringLiteral("1,001"));
+    EXPECT_EQ(plano.Observacoes, QStringList{"O item 1 da NF-e tem a quantidade 1,0006, que o pedido de compra guarda "
+                                             "com 3 casas decimais: 1,001."});
+    importa(plano);
+    EXPECT_EQ(itensDoPedido(1), (QStringList{"R1|PRODUTO UM|UN||1,001|1", "R2|OUTRO|UN||2,5|1"}));
+
+    DetNFe minima;
+    minima.cProd = "MIN";
+    minima.xProd = "Minimo";
+    minima.qCom = "0.0004";
+    const auto antes = contagens();
+    try {
+        planeja(notaNFe({exata, minima}, "Fornecedor", "11444777000161", "501"));
+        ADD_FAILURE() << "planned a quantity the order cannot keep";
+    } catch (const qm::DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Item 2 da NF-e (Minimo): a quantidade 0,0004 é menor que 0,001, a menor "
+                                              "quantidade que um pedido de compra guarda."));
+    }
+    EXPECT_EQ(contagens(), antes);
+}
+
+// Descriptions are cut to the register's 50 characters: two products that differ only after
+// them, or by a valid barcode, stay two.
+TEST_F(ImportacaoNFeTest, ADescriptionFindsAProductOnlyWholeAndWithoutAnotherBarcode)
+{
+    const QString comeco = QStringLiteral("Conjunto de potes plasticos com tampa, quadrados, ");  // 50
+    produto(900, QStringLiteral("ALICATE UNIVERSAL"), QStringLiteral("7891000000021"));
+    produto(901, QStringLiteral("FITA CREPE"));
+    produto(902, comeco.toUpper().trimmed());
+    DetNFe p600, p700, alicate, fita, semBarras;
+    p600.cProd = "P600";
+    p600.cEAN = "7891000000038";
+    p600.xProd = comeco + "graduados 600 ML";
+    p700.cProd = "P700";
+    p700.cEAN = "7891000000045";
+    p700.xProd = comeco + "graduados 700 ML";
+    alicate.cProd = "AL";
+    alicate.cEAN = "7891000000052";  // valid, and not the registered one's
+    alicate.xProd = "Alicate universal";
+    fita.cProd = "FC";
+    fita.cEAN = "7891000000069";  // the registered one has none
+    fita.xProd = "Fita crepe";
+    semBarras.cProd = "P800";
+    semBarras.xProd = comeco + "graduados 800 ML";
+    const TPlanoImportacao plano = planeja(notaNFe({p600, p700, alicate, fita, semBarras}));
+    EXPECT_EQ(origens(plano), (QStringList{"Novo", "Novo", "Novo", "Descrição", "Novo"}));
+    EXPECT_EQ(plano.Linhas[1].LinhaDoNovo, -1);
+    EXPECT_EQ(plano.Linhas[4].LinhaDoNovo, -1);
+    EXPECT_EQ(plano.Linhas[3].IdProduto, 901);
+    EXPECT_TRUE(plano.Observacoes.contains(
+        "O item 3 da NF-e tem a descrição de outro produto, mas um código de barras diferente do dele, e não foi ligado "
+        "a ele pela descrição."));
+    EXPECT_TRUE(plano.Observacoes.contains(
+        "O item 5 da NF-e tem a descrição com mais de 50 caracteres, igual à de outro produto quando cortada, e não foi "
+        "ligado a um produto pela descrição."));
+    importa(plano);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM produtos").toInt(), 3 + 4);
+    EXPECT_EQ(db.scalar("SELECT COUNT(DISTINCT id_produto) FROM produtos_pedidos").toInt(), 5);
+}
+
+// An order of an inactive product or supplier could never be received.
+TEST_F(ImportacaoNFeTest, InactiveProductsNeedAChoiceAndInactiveSuppliersAreRefused)
+{
+    produto(900, QStringLiteral("PARAFUSO ANTIGO"), QStringLiteral("7891000000014"));
+    produto(901, QStringLiteral("CANETA ESFEROGRÁFICA AZUL"));
+    produto(902, QStringLiteral("PAPEL SULFITE A4"));
+    produto(903, QStringLiteral("PAPEL SULFITE A4"));  // the active one of two
+    produto(904, QStringLiteral("PARAFUSO NOVO"));
+    db.connection().execute("UPDATE produtos SET ativo_inativo = 'I' WHERE id_produto IN (900, 901, 902)");
+    TPlanoImportacao plano = planeja(fixtureNFe("nfe400_proc.xml"));
+    EXPECT_EQ(origens(plano), (QStringList{"A escolher", "A escolher", "Descrição"}));
+    EXPECT_EQ(plano.Linhas[2].IdProduto, 903);
+    const auto escolher = LinhaAEscolher(plano);
+    ASSERT_TRUE(escolher);
+    EXPECT_EQ(escolher->first, 0);
+    EXPECT_EQ(escolher->second, QStringLiteral("O item 1 da NF-e corresponde ao produto 900 - PARAFUSO ANTIGO (por "
+                                               "código de barras), que está inativo: escolha outro produto ou um "
+                                               "produto novo para ele."));
+    const auto antes = contagens();
+    TImportacaoNFe r;
+    EXPECT_EQ(ImportaNFe(plano, r).value_or(QString()), kFalhaImportacaoNFe + escolher->second);
+    EXPECT_EQ(contagens(), antes);
+
+    // Another product for the first line, a new one for the second.
+    EscolheProdutoNFe(plano, 0, 904);
+    EscolheProdutoNFe(plano, 1, kProdutoNovoNFe);
+    EXPECT_EQ(origens(plano), (QStringList{"Escolhido", "Novo", "Descrição"}));
+    EXPECT_FALSE(LinhaAEscolher(plano));
+    // A product chosen and then made inactive before the import is caught when it writes.
+    db.connection().execute("UPDATE produtos SET ativo_inativo = 'I' WHERE id_produto = 904");
+    EXPECT_TRUE(ImportaNFe(plano, r).value_or(QString()).contains("904 - PARAFUSO NOVO"));
+    EXPECT_EQ(contagens(), antes);
+    db.connection().execute("UPDATE produtos SET ativo_inativo = 'A' WHERE id_produto = 904");
+    importa(plano);
+    EXPECT_EQ(itensDoPedido(1).size(), 3);
+
+    // The supplier: the active one of two with the issuer's number; only inactive ones: refused.
+    db.connection().execute("UPDATE fornecedores SET ativo_inativo = 'I'");
+    fornecedor(50, 9, QStringLiteral("12345678000195"), QStringLiteral("ATIVO"));
+    EXPECT_EQ(planeja(fixtureNFe("nfe400_proc.xml")).CodigoFornecedor, 9);
+    db.connection().execute("UPDATE fornecedores SET ativo_inativo = 'I'");
+    try {
+        planeja(fixtureNFe("nfe400_proc.xml"));
+        ADD_FAILURE() << "planned an order of an inactive supplier";
+    } catch (const qm::DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O fornecedor DISTRIBUIDORA EXEMPLO DE MATERIAIS LTDA (código 1), do "
+                                              "CNPJ/CPF 12.345.678/0001-95 da NF-e, está inativo: ative-o no cadastro "
+                                              "de fornecedores para importar a NF-e."));
+    }
+}
+
+// The preview is made when the file is chosen and written at "Confirmar", minutes later: what
+// another workstation imported in between is found when writing.
+TEST_F(ImportacaoNFeTest, WritingDecidesAgainWhatAnotherImportDidSinceThePlan)
+{
+    const TPlanoImportacao aqui = planeja(fixtureNFe("nfe400_proc.xml"));
+    const TPlanoImportacao ali = planeja(fixtureNFe("nfe400_proc.xml"));
+    ASSERT_TRUE(ali.FornecedorNovo());
+    importa(ali);
+    const auto depois = contagens();
+
+    TImportacaoNFe r;
+    EXPECT_EQ(ImportaNFe(aqui, r).value_or(QString()),
+              QStringLiteral("Não foi possível importar a NF-e. Mensagem:A NF-e número 1234 deste fornecedor já foi "
+                             "importada: o(s) pedido(s) de compra 1 tem esse documento."));
+    EXPECT_EQ(contagens(), depois);
+
+    // Imported again knowingly: the first import's supplier and products, no new ones.
+    TPlanoImportacao sabendo = planeja(fixtureNFe("nfe400_proc.xml"));
+    ASSERT_EQ(sabendo.PedidosAnteriores, std::vector<int>{1});
+    sabendo.Linhas.clear();  // what the write uses is decided again
+    importa(sabendo);
+    auto agora = contagens();
+    EXPECT_EQ(agora["fornecedores"], depois.at("fornecedores"));
+    EXPECT_EQ(agora["produtos"], depois.at("produtos"));
+    EXPECT_EQ(itensDoPedido(2), itensDoPedido(1));
 }
 
 TEST_F(ImportacaoNFeTest, TheMissingTableOfAnOlderDatabaseIsCreatedAtStart)

@@ -9,7 +9,7 @@
 #include "ComboBoxQ.h"
 #include "DestinosBusca.h"
 #include "uImportarNFE.h"
-#include "uManutProdutos.h"
+#include "uBuscaProdutos.h"
 
 #include <gtest/gtest.h>
 
@@ -154,12 +154,15 @@ TEST_F(ImportarNFETelaTest, ALinePointedToAProductIsRememberedNextTime)
     arquivos.arquivos.enqueue(fixtureNFe("nfe400_proc.xml"));
     clica(f->BitBtnQ4);
 
-    // The second line, then "Escolher Produto": the product list opens to pick one.
+    // The second line, then "Escolher Produto": the search of the stock's active products opens
+    // to pick one.
+    db.connection().execute("UPDATE produtos SET ativo_inativo = 'I' WHERE id_produto = 901");
     f->dbgItens->setFocus();
     QTest::keyClick(f->dbgItens, Qt::Key_Down);
-    AoAbrir<TfManutProdutos> busca([](TfManutProdutos* lista) {
+    AoAbrir<TfBuscaProdutos> busca([](TfBuscaProdutos* lista) {
         EXPECT_EQ(lista->Operacao, QStringLiteral("Busca"));
-        ASSERT_TRUE(dmProdutos()->CdsProdutos.locate(QStringLiteral("ID_PRODUTO"), 900));
+        auto* m = lista->dbgProdutos->model();
+        EXPECT_EQ(m->rowCount(), 1) << "the inactive product is not offered";
         lista->btnSelecionar->click();
     });
     clica(f->btnEscolherProduto);

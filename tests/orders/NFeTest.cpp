@@ -230,6 +230,69 @@ TEST(NFe, RefusesHostileAndBrokenFiles)
     EXPECT_EQ(LeNFe(item(tudo)).Itens.at(1).ValorPedido(), Decimal(0));
 }
 
+// What no NF-e holds is refused, quickly and in few words, however much of it the file holds.
+TEST(NFe, RefusesWhatTheLayoutDoesNotAllow)
+{
+    const QList<DetNFe> novecentosENoventa(990, DetNFe{});
+    EXPECT_EQ(LeNFe(notaNFe(novecentosENoventa)).Itens.size(), 990u);
+    DetNFe longo, enorme, quantidade;
+    longo.xProd = QString(121, QLatin1Char('X'));
+    enorme.xProd = QString(9 * 1024 * 1024, QLatin1Char('X'));
+    quantidade.qCom = QStringLiteral("123456789012.0000");  // 12 digits before the point
+    QByteArray vazios = notaNFe({DetNFe{}});
+    vazios.replace("<total>", "<infAdic>" + QByteArray("<obsCont/>").repeated(900000) + "</infAdic><total>");
+    const std::pair<QByteArray, QString> casos[] = {
+        {notaNFe(QList<DetNFe>(991, DetNFe{})),
+         QStringLiteral("A NF-e tem mais de 990 itens (det), o máximo que o leiaute da NF-e permite: o arquivo não é uma "
+                        "NF-e válida.")},
+        {notaNFe({DetNFe{}, longo}),
+         QStringLiteral("O item 2 da NF-e tem o campo xProd com mais de 120 caracteres, o máximo que o leiaute da NF-e "
+                        "permite: o arquivo não é uma NF-e válida.")},
+        {notaNFe({enorme}),
+         QStringLiteral("O item 1 da NF-e tem o campo xProd com mais de 120 caracteres, o máximo que o leiaute da NF-e "
+                        "permite: o arquivo não é uma NF-e válida.")},
+        {notaNFe({quantidade}),
+         QStringLiteral("O item 1 da NF-e tem o campo qCom com mais de 16 caracteres, o máximo que o leiaute da NF-e "
+                        "permite: o arquivo não é uma NF-e válida.")},
+        {notaNFe({DetNFe{}}, QString(61, QLatin1Char('N'))),
+         QStringLiteral("A NF-e tem o campo emit/xNome com mais de 60 caracteres, o máximo que o leiaute da NF-e "
+                        "permite: o arquivo não é uma NF-e válida.")},
+        {"<?xml version=\"1.0\"?><" + QByteArray(1000, 'p') + "/>",
+         QStringLiteral("O arquivo não é uma NF-e: o XML começa pelo elemento <") + QString(60, QLatin1Char('p'))
+             + QStringLiteral("…>, e uma NF-e começa por <nfeProc> ou <NFe> no namespace "
+                              "http://www.portalfiscal.inf.br/nfe.")},
+    };
+    for (const auto& [conteudo, mensagem] : casos) {
+        SCOPED_TRACE(mensagem.toStdString());
+        EXPECT_EQ(recusa(conteudo), mensagem);
+    }
+    // Nine megabytes of empty elements the import does not read are read past.
+    EXPECT_EQ(LeNFe(vazios).Itens.size(), 1u);
+}
+
+TEST(NFe, AFileNotInItsEncodingIsRefusedNamingIt)
+{
+    const QByteArray utf8 = notaNFe({DetNFe{}}, QStringLiteral("Ação Comércio"));
+    QByteArray latin1 = QByteArray(utf8).replace("Ação Comércio", QStringLiteral("Ação Comércio").toLatin1());
+    const std::pair<QByteArray, QString> casos[] = {
+        {QByteArray(utf8).replace("UTF-8", "KOI9-XYZ"),
+         QStringLiteral("O arquivo declara estar na codificação \"KOI9-XYZ\", que o sistema não conhece: salve a NF-e "
+                        "em UTF-8 e tente novamente.")},
+        {latin1,
+         QStringLiteral("O arquivo não está na codificação UTF-8, que ele declara: a linha 2 tem bytes que não "
+                        "pertencem a ela.")},
+        {QByteArray(latin1).replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\"?>"),
+         QStringLiteral("O arquivo não está na codificação UTF-8, a de um XML que não declara outra: a linha 2 tem bytes "
+                        "que não pertencem a ela.")},
+    };
+    for (const auto& [conteudo, mensagem] : casos) {
+        SCOPED_TRACE(mensagem.toStdString());
+        EXPECT_EQ(recusa(conteudo), mensagem);
+    }
+    // Declared as what it is, it reads.
+    EXPECT_EQ(LeNFe(QByteArray(latin1).replace("UTF-8", "ISO-8859-1")).Emitente.Razao, QStringLiteral("Ação Comércio"));
+}
+
 TEST(NFe, RefusesAFileAboveTheLimitUnread)
 {
     QTemporaryDir pasta;
