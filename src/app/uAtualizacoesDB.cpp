@@ -1,6 +1,8 @@
 #include "uAtualizacoesDB.h"
 
 #include "Ambiente.h"
+#include "CodigosUnicos.h"
+#include "RotinasCadastro.h"
 #include "DataModuleConexao.h"
 #include "VersaoSistema.h"
 #include "Mensagens.h"
@@ -8,6 +10,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QStringList>
 
 #include <exception>
 #include <optional>
@@ -218,6 +221,38 @@ QString mensagemDe(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
+// The codes no two records may share are kept so by the database; a database that already
+// repeats some starts all the same, the tables concerned left unguarded, and says which in the
+// user log and on screen at every start until they are resolved.
+void GuardaCodigosUnicos(qm::Connection& con)
+{
+    std::vector<qm::CodigoRepetido> repetidos;
+    try {
+        repetidos = qm::CriaRestricoesUnicas(con);
+    } catch (const std::exception& e) {
+        MensagemErro(QStringLiteral("Não foi possível atualizar o banco de dados (códigos únicos), mensagem de erro:")
+                     + mensagemDe(e));
+        return;
+    }
+    if (repetidos.empty())
+        return;
+    QStringList linhas;
+    for (const qm::CodigoRepetido& r : repetidos)
+        linhas << r.Texto();
+    qm::cadastros::GravaNaTransacao([&] {
+        for (const QString& linha : linhas)
+            qm::cadastros::GeraLog(linha);
+    });
+    constexpr int kMostradas = 10;
+    QString texto = QStringLiteral("O banco de dados tem códigos repetidos, que o sistema não consegue impedir até que "
+                                   "sejam corrigidos:\r")
+        + QStringList(linhas.mid(0, kMostradas)).join(QStringLiteral("\r"));
+    if (linhas.size() > kMostradas)
+        texto += QStringLiteral("\r... e mais %1 (todos no log de usuários e na verificação dos saldos).")
+                     .arg(linhas.size() - kMostradas);
+    MensagemAviso(texto);
+}
+
 } // namespace
 
 void AplicaAjustesEsquema()
@@ -240,6 +275,7 @@ void AplicaAjustesEsquema()
                          + QStringLiteral("), mensagem de erro:") + mensagemDe(e));
         }
     }
+    GuardaCodigosUnicos(con);
 }
 
 bool ChecaVersaoSistema()

@@ -193,6 +193,34 @@ QString nomeDoContador(const QString& campo) { return campo.toUpper().trimmed();
 
 } // namespace
 
+void TravaOperacao(qm::Connection& connection, const QString& nome)
+{
+    const QString campo = QStringLiteral("TRAVA_") + nomeDoContador(nome);
+    // The row is made once, in a transaction of its own; two workstations making it at once
+    // leave one row (the key of controle refuses the second, which then finds it).
+    {
+        qm::Transaction t(connection);
+        qm::Query existe(t, QStringLiteral("SELECT COUNT(*) FROM controle WHERE campo = :campo"));
+        existe.bind(QStringLiteral("campo"), campo);
+        const bool falta = existe.first() && existe.value(0).toInt() == 0;
+        existe.close();
+        if (falta) {
+            try {
+                qm::Query cria(t, QStringLiteral("INSERT INTO controle (campo, valor) VALUES (:campo, 0)"));
+                cria.bind(QStringLiteral("campo"), campo);
+                cria.exec();
+                t.commit();
+            } catch (const qm::DbError&) {
+                // Made by another workstation meanwhile.
+            }
+        }
+    }
+    qm::Query trava(connection, QStringLiteral("SELECT valor FROM controle WHERE campo = :campo FOR UPDATE WITH LOCK"));
+    trava.bind(QStringLiteral("campo"), campo);
+    trava.first();
+    trava.close();
+}
+
 int GeraNovoId(const QString& campo)
 {
     return GeraNovoId(dmConexao()->SQLCHA, campo);

@@ -31,6 +31,12 @@ int GeraNovoId(const QString& campo);
 // The same on a connection of the caller's choice (the program uses the shared one).
 int GeraNovoId(qm::Connection& connection, const QString& campo);
 
+// Holds the lock named `nome` (a row of `controle` of its own, made when missing) until the
+// transaction open on `connection` ends: another workstation taking the same lock waits until
+// then. For work whose decisions must be made again under the lock because two workstations may
+// make them at once: giving out requisition and order numbers, importing a spreadsheet.
+void TravaOperacao(qm::Connection& connection, const QString& nome);
+
 // Announces bulk work: while this object lives, about `quantidade` more identifiers of `contador`
 // will be drawn on `connection`, and the block reserved when the current one runs out covers all
 // of them that are still to come, so the whole work costs one or two reservations instead of one

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "CodigosUnicos.h"
 #include "FimClienteBanco.h"
 #include "LeituraInstantanea.h"
 
@@ -61,6 +62,13 @@ DbError toDbError(const FbException& e)
     for (const ISC_STATUS* p = errors; p && *p != isc_arg_end; p += (*p == isc_arg_cstring ? 3 : 2)) {
         if (*p == isc_arg_gds && (p[1] == isc_string_truncation || p[1] == isc_transliteration_failed))
             erro.setValueDoesNotFit(true);
+        // A code another record has: the register's own message, not the database's text. The
+        // constraint's name is the code's first argument.
+        if (*p == isc_arg_gds && p[1] == isc_unique_key_violation && p[2] == isc_arg_string) {
+            const QString mensagem = MensagemCodigoUnico(QString::fromUtf8(reinterpret_cast<const char*>(p[3])));
+            if (!mensagem.isEmpty())
+                return DbError(mensagem, sqlCode, gdsCode);
+        }
     }
     return erro;
 }

@@ -1,5 +1,7 @@
 #include "DatabaseCreation.h"
 
+#include "CodigosUnicos.h"
+
 #include "Database.h"
 
 #include <QDir>
@@ -201,6 +203,17 @@ void createDatabaseFromScript(const QString& folder, const QString& script, cons
 void createDatabase(const QString& folder, const QString& user, const QString& password)
 {
     createDatabaseFromScript(folder, schemaSql(), user, password);
+    // The codes no two records may share, from the one list the upgrade of older databases uses.
+    const QString path = QDir(QFileInfo(folder).absoluteFilePath()).filePath(kDatabaseFileName);
+    try {
+        Connection connection;
+        connection.open({path, user, password});
+        CriaRestricoesUnicas(connection);
+        connection.close();
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
 }
 
 } // namespace qm

@@ -1,5 +1,7 @@
 #include "VerificacaoSaldos.h"
 
+#include "CodigosUnicos.h"
+
 #include "Decimal.h"
 #include "LeituraInstantanea.h"
 
@@ -124,6 +126,8 @@ QString texto(const QVariant& valor) { return valor.value<Decimal>().toString();
 
 QString TDivergencia::Texto() const
 {
+    if (!Registro.isEmpty())
+        return QStringLiteral("%1: %2. Esperado: %3, encontrado: %4.").arg(Verificacao, Registro, Esperado, Encontrado);
     QString onde = CodigoProduto.isEmpty()
                        ? QStringLiteral("produto de chave %1, sem cadastro").arg(IdProduto)
                        : QStringLiteral("produto %1 - %2").arg(CodigoProduto, DescricaoProduto);
@@ -168,6 +172,16 @@ std::vector<TDivergencia> VerificaSaldos(qm::Connection& conexao)
         }
     }
     foto.commit();
+    for (const CodigoUnico& codigo : CodigosUnicos()) {
+        for (const CodigoRepetido& r : CodigosRepetidos(conexao, codigo)) {
+            TDivergencia d;
+            d.Verificacao = QStringLiteral("Código repetido");
+            d.Registro = r.tabela + QStringLiteral(", ") + r.valor;
+            d.Esperado = QStringLiteral("1 linha");
+            d.Encontrado = QStringLiteral("%1 linhas").arg(r.linhas);
+            divergencias.push_back(d);
+        }
+    }
     return divergencias;
 }
 

@@ -21,6 +21,8 @@
 //      "requisitar_produto_zerado" is not 'S' (with 'S' exits may take a product below zero).
 //   6. No loan (movimentacoes_nao_consumiveis) whose returned quantity exceeds what was lent.
 //   7. No average cost below zero, of a product or of a stock row.
+//   8. No code or name that two records of a register share (CodigosUnicos.h): a database made
+//      before the database kept them unique may hold some, and is unguarded there until they go.
 
 #include "Database.h"
 
@@ -40,6 +42,7 @@ struct TDivergencia {
     QString Lote;              // the lot's code; empty when the rule is not about one lot
     QString Esperado;          // what the rule expects: "12,5", "0 ou mais"
     QString Encontrado;        // what the row holds
+    QString Registro;          // where, for a rule about a register and not a product
 
     // One line: "<rule>: produto <code> - <description>, estoque <name>, lote <code>. Esperado:
     // <x>, encontrado: <y>."

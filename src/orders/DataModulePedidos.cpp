@@ -305,12 +305,7 @@ bool TDmPedidos::TemItemRecebido(int IdPedido)
                   {{QStringLiteral("id_pedido"), IdPedido}});
 }
 
-void TDmPedidos::TravaNumeracao()
-{
-    qm::Query& q = Comando(QStringLiteral("SELECT receber_so_aprovados FROM configuracoes_pedidos FOR UPDATE WITH LOCK"));
-    q.first();
-    q.close();
-}
+void TDmPedidos::TravaNumeracao() { TravaOperacao(Conexao(), QStringLiteral("numeracao_pedidos")); }
 
 int TDmPedidos::NovoCodigo()
 {

@@ -183,9 +183,9 @@ public:
     bool TemItemRecebido(int IdPedido);
     // The highest order number plus one (1 when there is none): the number a new order proposes.
     int NovoCodigo();
-    // Makes the caller's transaction the only one giving out numbers until it ends: the single row
-    // of configuracoes_pedidos is locked, so another workstation waits here and then sees what
-    // this one saved. Gravar takes it for order numbers; the NF-e import takes it first, for the
+    // Makes the caller's transaction the only one giving out numbers until it ends: the order
+    // numbering lock (TravaOperacao) is held, so another workstation waits here and then sees
+    // what this one saved. Gravar takes it for order numbers; the NF-e import takes it first, for the
     // supplier it may create.
     void TravaNumeracao();
     // Whether an order other than `IdPedido` (0 for a new one) has the number.

@@ -778,11 +778,27 @@ TPlanoPlanilha PlanejaImportacaoPlanilha(TTipoPlanilha tipo, const QString& arqu
     return plano;
 }
 
-std::optional<QString> ImportaPlanilha(const TPlanoPlanilha& plano)
+std::optional<QString> ImportaPlanilha(TPlanoPlanilha& plano)
 {
     if (plano.Conta(TAcaoLinha::Novo) + plano.Conta(TAcaoLinha::Alterado) == 0)
         return kNadaAImportar;
-    if (const auto falha = qm::cadastros::GravaNaTransacao([&] { Gravador(plano).grava(); }))
+    if (const auto falha = qm::cadastros::GravaNaTransacao([&] {
+            // One import of a register at a time; under the lock the codes are read again, so a
+            // row planned as new whose code another workstation (or another import) registered
+            // since the plan changes that record instead of making a second one.
+            TravaOperacao(dmConexao()->SQLCHA, QStringLiteral("importacao_") + NomeTipoPlanilha(plano.Tipo));
+            const Cadastrados agora = leCadastrados(plano.Tipo);
+            for (TLinhaPlano& l : plano.Linhas) {
+                if (l.Acao != TAcaoLinha::Novo)
+                    continue;
+                const auto existente = agora.porCodigo.constFind(valorDe(l, QStringLiteral("codigo")).toString());
+                if (existente != agora.porCodigo.constEnd()) {
+                    l.Acao = TAcaoLinha::Alterado;
+                    l.Id = existente->id;
+                }
+            }
+            Gravador(plano).grava();
+        }))
         return kFalhaImportacaoPlanilha + *falha;
     return std::nullopt;
 }

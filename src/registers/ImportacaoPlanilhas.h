@@ -88,7 +88,9 @@ TPlanoPlanilha PlanejaImportacaoPlanilha(TTipoPlanilha tipo, const QString& arqu
 // Writes the new and changed rows of the plan in one transaction on the shared connection, with
 // one user-log line; nothing when a row fails (the text of the failure is returned, beginning
 // with kFalhaImportacaoPlanilha), nor when the plan has nothing to write (the text says so).
-std::optional<QString> ImportaPlanilha(const TPlanoPlanilha& plano);
+// Imports of one register wait for one another; a row planned as new whose code was registered
+// since the plan becomes a change of that record, and the plan says so afterwards.
+std::optional<QString> ImportaPlanilha(TPlanoPlanilha& plano);
 
 // "Planilha importada com sucesso: N novo(s), N alterado(s), N recusado(s)."
 QString MensagemSucessoPlanilha(const TPlanoPlanilha& plano);

@@ -424,16 +424,11 @@ TGravacaoRequisicao TDmRequisicoes::Gravar(const QString& Operacao, int IdRequis
             recusa(kNaoAbertaAlterar);
     }
 
-    // Codes are given out one workstation at a time: the single settings row stays locked until
-    // the caller commits, so the check below sees every code saved before this one, and the next
+    // Codes are given out one workstation at a time: the numbering lock is held until the caller
+    // commits, so the check below sees every code saved before this one, and the next
     // workstation sees this one. Without it two workstations would both find a code free and
-    // both take it.
-    {
-        qm::Query& q = Comando(QStringLiteral(
-            "SELECT entregar_so_aprovadas FROM configuracoes_requisicoes FOR UPDATE WITH LOCK"));
-        q.first();
-        q.close();
-    }
+    // both take it (and the database would refuse the second).
+    TravaOperacao(Conexao(), QStringLiteral("numeracao_requisicoes"));
 
     TGravacaoRequisicao resultado;
     resultado.IdRequisicao = nova ? 0 : IdRequisicao;

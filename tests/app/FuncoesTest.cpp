@@ -488,7 +488,7 @@ TEST_F(FuncoesDb, ScreenPostingsRarelyCommitForTheirIdentifiers)
         conn.startTransaction();
         movimento = GeraNovoId("id_movimentacao_estoque");
         linhaLog = GeraNovoId("id_log");
-        conn.execute("INSERT INTO locais (id_local, nome) VALUES (:id, 'X')", {{"id", movimento}});
+        conn.execute("INSERT INTO locais (id_local, nome) VALUES (:id, 'X' || :id)", {{"id", movimento}});
         conn.commit();
     };
     for (int i = 0; i < 200; ++i)

@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         for (int i = 1; i <= 20; ++i)
-            db.connection().execute(QStringLiteral("INSERT INTO locais (id_local, nome) VALUES (:id, 'L')"),
+            db.connection().execute(QStringLiteral("INSERT INTO locais (id_local, nome) VALUES (:id, 'L' || :id)"),
                                     {{QStringLiteral("id"), i}});
         db.connection().close();
     }

@@ -46,7 +46,7 @@ void insereLocais(Connection& c, int quantos)
 {
     c.startTransaction();
     for (int i = 1; i <= quantos; ++i)
-        c.execute(QStringLiteral("INSERT INTO locais (id_local, nome) VALUES (:id, 'LOCAL')"), {{QStringLiteral("id"), i}});
+        c.execute(QStringLiteral("INSERT INTO locais (id_local, nome) VALUES (:id, 'LOCAL ' || :id)"), {{QStringLiteral("id"), i}});
     c.commit();
 }
 

@@ -104,7 +104,7 @@ TEST_F(GruposProdutosTest, ProductsAndSubgroupsKeepTheGroup)
                    {{QStringLiteral("id_grupo_produtos"), id}});
         for (int i = 0; i < c.subgrupos; ++i)
             insere(QStringLiteral("subgrupos_produtos"), QStringLiteral("id_subgrupo_produtos"), QStringLiteral("ID_LOCAL"),
-                   {{QStringLiteral("id_grupo_produtos"), id}});
+                   {{QStringLiteral("id_grupo_produtos"), id}, {QStringLiteral("descricao"), QStringLiteral("SUB %1").arg(i)}});
         TfManutGruposProdutos* f = abreLista();
         mensagens.clear();
         mensagens.answer(QMessageBox::Yes);  // "Sim" to the question, whose default is "Não"

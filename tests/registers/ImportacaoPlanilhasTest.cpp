@@ -128,7 +128,7 @@ TEST_F(ImportacaoPlanilhasTest, PlanTellsEveryRowsFateAndWritesNothing)
 
 TEST_F(ImportacaoPlanilhasTest, ImportWritesNewAndChangedRowsInOneGoWithOneLogLine)
 {
-    const TPlanoPlanilha p = PlanejaImportacaoPlanilha(TTipoPlanilha::Produtos, grava("p.csv", kProdutos));
+    TPlanoPlanilha p = PlanejaImportacaoPlanilha(TTipoPlanilha::Produtos, grava("p.csv", kProdutos));
     ASSERT_FALSE(ImportaPlanilha(p).has_value());
     EXPECT_EQ(MensagemSucessoPlanilha(p),
               QStringLiteral("Planilha importada com sucesso: 1 novo(s), 1 alterado(s), 12 recusado(s)."));
@@ -200,7 +200,7 @@ TEST_F(ImportacaoPlanilhasTest, FailureHalfWayWritesNothing)
     db.connection().execute(QStringLiteral(
         "CREATE TRIGGER t_recusa_teste FOR produtos BEFORE INSERT AS BEGIN IF (TRIM(NEW.codigo) = '3') THEN "
         "EXCEPTION e_recusa_teste; END"));
-    const TPlanoPlanilha p = PlanejaImportacaoPlanilha(
+    TPlanoPlanilha p = PlanejaImportacaoPlanilha(
         TTipoPlanilha::Produtos,
         grava("p.csv", "codigo;descricao\n1;UM\n2;DOIS\n100;MARTELO ALTERADO\n3;TRES\n4;QUATRO\n"));
     ASSERT_EQ(p.Conta(TAcaoLinha::Recusado), 0);
@@ -219,7 +219,7 @@ TEST_F(ImportacaoPlanilhasTest, SuppliersAndRequestersByTheirRegistersRules)
 {
     const int grupoF = insere(QStringLiteral("grupos_fornecedores"), QStringLiteral("id_grupo_fornecedores"),
            QStringLiteral("ID_GRUPO_FORNECEDORES"), {{QStringLiteral("descricao"), QStringLiteral("MATERIAIS")}});
-    const TPlanoPlanilha f = PlanejaImportacaoPlanilha(
+    TPlanoPlanilha f = PlanejaImportacaoPlanilha(
         TTipoPlanilha::Fornecedores,
         grava("f.csv", "codigo,razao social,cnpj,email,grupo\n"
                        "7,Ferragens Silva,12.345.678/0001-95,Vendas@Silva.com,materiais\n"
@@ -248,7 +248,7 @@ TEST_F(ImportacaoPlanilhasTest, SuppliersAndRequestersByTheirRegistersRules)
     for (const int local : {centro, norte})
         insere(QStringLiteral("departamentos"), QStringLiteral("id_departamento"), QStringLiteral("ID_DEPARTAMENTO"),
                {{QStringLiteral("nome"), QStringLiteral("OFICINA")}, {QStringLiteral("id_local"), local}});
-    const TPlanoPlanilha r = PlanejaImportacaoPlanilha(
+    TPlanoPlanilha r = PlanejaImportacaoPlanilha(
         TTipoPlanilha::Requisitantes,
         grava("r.csv", "codigo;nome;departamento;local\n"
                        "1;João;Oficina;Norte\n"

@@ -36,8 +36,10 @@ protected:
     void insereDepartamento(int idLocal)
     {
         insere(QStringLiteral("departamentos"), QStringLiteral("id_departamento"), QStringLiteral("ID_DEPARTAMENTO"),
-               {{QStringLiteral("nome"), QStringLiteral("DEP")}, {QStringLiteral("id_local"), idLocal}});
+               {{QStringLiteral("nome"), QStringLiteral("DEP %1").arg(++departamentos_)}, {QStringLiteral("id_local"), idLocal}});
     }
+
+    int departamentos_ = 0;
 
     QStringList locaisNoBanco() { return coluna(QStringLiteral("SELECT nome FROM locais ORDER BY nome")); }
 
