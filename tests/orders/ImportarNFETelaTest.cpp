@@ -181,17 +181,17 @@ TEST_F(ImportarNFETelaTest, ALinePointedToAProductIsRememberedNextTime)
     EXPECT_TRUE(busca.abriu());
     EXPECT_FALSE(busca.ficouAberta());
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.texts().join('|').toStdString();
-    EXPECT_EQ(previa(f).at(1), QStringLiteral("2|Escolhido|900|CANETA AZUL BIC|11,0000"));
+    EXPECT_EQ(previa(f).value(1), QStringLiteral("2|Escolhido|900|CANETA AZUL BIC|11,0000"));
 
     clica(f->btnConfirmar);
-    EXPECT_EQ(itensDoPedido(1).at(1), QStringLiteral("900|CANETA AZUL BIC|UN||2|11"));
+    EXPECT_EQ(itensDoPedido(1).value(1), QStringLiteral("900|CANETA AZUL BIC|UN||2|11"));
 
     // The same invoice again: the choice is remembered, and the user is asked before the
     // invoice is imported twice; "Não" writes nothing, "Sim" imports.
     mensagens.clear();
     arquivos.arquivos.enqueue(fixtureNFe("nfe400_proc.xml"));
     clica(f->BitBtnQ4);
-    EXPECT_EQ(previa(f).at(1), QStringLiteral("2|Lembrado|900|CANETA AZUL BIC|11,0000"));
+    EXPECT_EQ(previa(f).value(1), QStringLiteral("2|Lembrado|900|CANETA AZUL BIC|11,0000"));
     const auto antes = contagens();
     mensagens.answer(QMessageBox::No);
     clica(f->btnConfirmar);
