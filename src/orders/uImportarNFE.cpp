@@ -210,15 +210,21 @@ void TfImportarNFE::cbEstoqueChange()
     if (!plano_)
         return;
     // Products are found among those of the stock chosen.
+    RefazPlano();
+}
+
+bool TfImportarNFE::RefazPlano()
+{
     const int atual = CdsItens.isEmpty() ? 0 : CdsItens.asInteger(QStringLiteral("LINHA"));
     try {
         plano_ = PlanejaImportacaoNFe(plano_->Nota, IdEstoque(), plano_->Escolhas);
     } catch (const std::exception& e) {
         LimpaPlano();
         MensagemAviso(kFalhaImportacaoNFe + MensagemDe(e));
-        return;
+        return false;
     }
     MostraPlano(atual);
+    return true;
 }
 
 bool TfImportarNFE::LinhaAtual(int* linha)
@@ -295,6 +301,10 @@ void TfImportarNFE::btnConfirmarClick()
         cbEstoque->setFocus();
         return;
     }
+    // The preview may be minutes old: a product made inactive since, on this workstation or
+    // another, is shown and pointed out here rather than only refused by the write.
+    if (!RefazPlano())
+        return;
     if (const auto escolher = LinhaAEscolher(*plano_)) {
         CdsItens.locate(QStringLiteral("LINHA"), escolher->first);
         MensagemInformacao(escolher->second);

@@ -71,6 +71,10 @@ private:
 
     int IdEstoque() const;
     void MostraPlano(int linhaAtual = 0);
+    // The plan made again from the database as it is now, with the user's choices, on the stock
+    // chosen; the selected line stays selected. False (the plan cleared, the user told) when it
+    // cannot be made.
+    bool RefazPlano();
     void LimpaPlano();
 
     std::optional<TPlanoImportacao> plano_;
