@@ -5,7 +5,9 @@
 
 #include "Backup.h"
 #include "DataModuleConexao.h"
+#include "ConfigIni.h"
 #include "ProgramFolder.h"
+#include "ServidorFirebird.h"
 #include "ServicoBackup.h"
 #include "TestDatabase.h"
 #include "TrocaBanco.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -188,46 +191,58 @@ TEST_F(RestauracaoInterrompidaTest, TheNextStartSettlesARestoreInterruptedAtAnyS
 
 // The real command killed at moments spread over its run: whenever it died, the next start finds
 // the old database or the restored one under the live name, online, and nothing of the restore
-// left beside it.
+// left beside it. The database is on the Firebird server, as on a shared install: a process
+// killed while the embedded engine holds the machine-wide lock files of its own would stall
+// every other process that uses the engine.
 TEST_F(RestauracaoInterrompidaTest, ARestoreKilledAtAnyMomentLeavesADatabaseInPlace)
 {
+    test::ServidorFirebird servidor;
+    QString erro;
+    ASSERT_TRUE(servidor.inicia(&erro)) << erro.toStdString();
+    QTemporaryDir programa;
+    {
+        QSettings ini(programa.filePath(QStringLiteral("Config.INI")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("PASTA/PATH"), QStringLiteral("127.0.0.1/%1:%2").arg(servidor.porta()).arg(db.folder()));
+        ini.setValue(QStringLiteral("BANCO/USUARIO"), QStringLiteral("SYSDBA"));
+        ini.setValue(QStringLiteral("BANCO/SENHA"), test::ServidorFirebird::senha());
+    }
+    setProgramFolder(programa.path());
+    const ConnectionParams banco{servidor.endereco(db.path()), QStringLiteral("SYSDBA"), test::ServidorFirebird::senha()};
+    const auto locaisAgora = [&](const QString& comando) {
+        Connection c;
+        c.open(banco);
+        if (!comando.isEmpty())
+            c.execute(comando);
+        return contaLocais(c);
+    };
     {
         Connection c;
-        c.open({db.path()});
+        c.open(banco);
         c.execute(QStringLiteral("DELETE FROM locais"));
         insereLocais(c, 30000);
-        c.close();
     }
     const QString grande = pastaBackups.filePath(QStringLiteral("grande.gbk"));
-    manutencao::FazBackup({db.path()}, grande);
-    {
-        Connection c;
-        c.open({db.path()});
-        c.execute(QStringLiteral("DELETE FROM locais WHERE id_local > 10"));
-        c.close();
-    }
-    for (const int espera : {0, 40, 120, 250, 400, 600, 900, 1400}) {
+    manutencao::FazBackup(banco, grande);
+    const QString reduz = QStringLiteral("DELETE FROM locais WHERE id_local > 10");
+    ASSERT_EQ(locaisAgora(reduz), 10);
+    for (const int espera : {0, 40, 120, 250, 400, 600, 900, 1400, 2000}) {
         SCOPED_TRACE(espera);
         QProcess p;
-        p.start(QStringLiteral(QM_BIN_DIR "/qm-backup"), {QStringLiteral("restaura"), grande, db.folder()});
+        p.start(QStringLiteral(QM_BIN_DIR "/qm-backup"), {QStringLiteral("restaura"), grande, programa.path()});
         ASSERT_TRUE(p.waitForStarted());
         QThread::msleep(espera);
         p.kill();
         p.waitForFinished();
         ASSERT_TRUE(QFileInfo::exists(db.path()));
-        proximoInicio();
+        // The next start, as a workstation on the server machine makes it.
+        dmConexao()->ConectaConfigurado(lerPathDados());
         const int locais = contaLocais(dmConexao()->SQLCHA);
         dmConexao()->SQLCHA.close();
         EXPECT_TRUE(locais == 10 || locais == 30000) << locais;
         for (const QString& a : arquivos(db.folder()))
             EXPECT_TRUE(a == QLatin1String("qm.fdb") || a.startsWith(QLatin1String("qm_anterior_"))) << a.toStdString();
-        // Back to the old database for the next round.
-        if (locais == 30000) {
-            Connection c;
-            c.open({db.path()});
-            c.execute(QStringLiteral("DELETE FROM locais WHERE id_local > 10"));
-            c.close();
-        }
+        if (locais == 30000)  // back to the old database for the next round
+            locaisAgora(reduz);
     }
 }
 

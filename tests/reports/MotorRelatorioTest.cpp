@@ -81,6 +81,18 @@ protected:
                 p);
     }
 
+    // The bytes of the report's CSV export; empty when it failed.
+    QByteArray csv(const DefinicaoRelatorio& definicao)
+    {
+        const auto doc = gera(definicao);
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath(QStringLiteral("r.csv"));
+        QFile f(arquivo);
+        if (!doc || !ExportaCsv(*doc, arquivo) || !f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll();
+    }
+
     // Stock, then group, with the value summed at both levels.
     static DefinicaoRelatorio porEstoqueEGrupo()
     {
@@ -311,14 +323,7 @@ TEST_F(MotorRelatorioTest, NumbersFollowTheConfiguredDecimalPlaces)
 TEST_F(MotorRelatorioTest, CsvExportHasCaptionsGroupsAndPlainNumbers)
 {
     produtos(4);
-    const auto doc = gera(porEstoqueEGrupo());
-    ASSERT_TRUE(doc);
-    QTemporaryDir dir;
-    const QString arquivo = dir.filePath(QStringLiteral("r.csv"));
-    ASSERT_TRUE(ExportaCsv(*doc, arquivo));
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = csv(porEstoqueEGrupo());
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList linhas = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 5);
@@ -346,14 +351,7 @@ TEST_F(MotorRelatorioTest, CsvExportKeepsFormulasOfTextsFromRunning)
         executa(QStringLiteral("UPDATE produtos SET descricao = :d WHERE id_produto = :id"),
                 {{QStringLiteral("d"), caso.descricao}, {QStringLiteral("id"), caso.produto}});
     executa(QStringLiteral("UPDATE estoques_produtos SET quantidade = -2 WHERE id_produto = 2"));
-    const auto doc = gera(porEstoqueEGrupo());
-    ASSERT_TRUE(doc);
-    QTemporaryDir dir;
-    const QString arquivo = dir.filePath(QStringLiteral("r.csv"));
-    ASSERT_TRUE(ExportaCsv(*doc, arquivo));
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString texto = QString::fromUtf8(f.readAll().mid(3));
+    const QString texto = QString::fromUtf8(csv(porEstoqueEGrupo()).mid(3));
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.produto);
         EXPECT_TRUE(texto.contains(QLatin1Char(';') + caso.celula + QLatin1Char(';'))) << texto.toStdString();
