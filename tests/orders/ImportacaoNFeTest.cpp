@@ -6,6 +6,8 @@
 #include "ImportacaoNFe.h"
 #include "uAtualizacoesDB.h"
 
+#include "uFuncoes.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -100,10 +102,7 @@ TEST_F(ImportacaoNFeTest, TwoWorkstationsImportingOneNewIssuerCreateOneSupplier)
 
     auto outra = db.openAnother();
     outra->startTransaction();
-    {
-        qm::Query trava(*outra, "SELECT receber_so_aprovados FROM configuracoes_pedidos FOR UPDATE WITH LOCK");
-        trava.first();
-    }
+    TravaOperacao(*outra, QStringLiteral("numeracao_pedidos"));  // as its import took the numbering lock
     outra->execute("INSERT INTO fornecedores (id_fornecedor, codigo, razao, cnpj, ativo_inativo) VALUES (900, 1, "
                    "'DISTRIBUIDORA EXEMPLO DE MATERIAIS LTDA', '12.345.678/0001-95', 'A')");
 

@@ -585,7 +585,7 @@ TEST_F(Pedidos, MudancaQueEsperaOutraEstacaoReverificaASituacao)
          "Esse produto já foi recebido, não é possível excluir um produto já recebido.", "pedidos", "110/110", 1},
         {"dividir o item que a outra recebe", receberItem, dividirItem,
          "Esse produto já foi recebido, não é possível dividir um produto já recebido.", "pedidos", "110/110", 1},
-        {"dois pedidos novos com o mesmo código", novoCom50, novoCom50, "", "configuracoes_pedidos", "100/100", 0},
+        {"dois pedidos novos com o mesmo código", novoCom50, novoCom50, "", "controle", "100/100", 0},
     };
     auto outra = db.openAnother();
     TDmPedidos dmOutra(*outra);

@@ -631,7 +631,7 @@ TEST_F(Requisicoes, MudancaQueEsperaOutraEstacaoReverificaASituacao)
          "Item da requisição não encontrado, o item pode ter sido excluído por outro usuário.", "produtos_requisicoes",
          "100/-/100", 0},
         {"duas requisições novas com o mesmo código", false, novaCom50, novaCom50Renumerada, "",
-         "configuracoes_requisicoes", "95/-/95", 0},
+         "controle", "95/-/95", 0},
     };
     auto outra = db.openAnother();
     TDmRequisicoes dmOutra(*outra);
