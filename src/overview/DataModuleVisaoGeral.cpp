@@ -96,12 +96,13 @@ std::vector<TValorRotulado> ConsumoPorDepartamento(qm::Connection& c, const QDat
 std::vector<TValorRotulado> MaisEntregues(qm::Connection& c, const QDate& hoje)
 {
     // The ten are chosen among the sums by product (ties by product key), and only they are
-    // joined to the product register; among them ties show by code.
+    // joined to the product register; among them ties show by code. A stock-take's shortage
+    // ("INV") is an exit delivered to nobody.
     return rotulados(
         c,
         QStringLiteral("SELECT TRIM(p.codigo) || ' - ' || p.descricao, x.quantidade FROM (SELECT FIRST %1 "
                        "m.id_produto, SUM(m.quantidade) AS quantidade FROM movimentacoes_estoques m WHERE m.operacao = "
-                       "'SS' AND ")
+                       "'SS' AND COALESCE(m.modulo, '') <> 'INV' AND ")
                 .arg(kMaisEntregues)
             + kPeriodo
             + QStringLiteral("GROUP BY m.id_produto ORDER BY 2 DESC, m.id_produto) x INNER JOIN produtos p ON "

@@ -69,11 +69,12 @@ protected:
 
     // One journal row as the engine writes it; `departamento` 0 is none.
     void movimento(const char* operacao, const QDate& data, const char* valor, const char* quantidade, int produto,
-                   int departamento = 0, const char* transferencia = "N", const char* emprestimo = "N")
+                   int departamento = 0, const char* transferencia = "N", const char* emprestimo = "N",
+                   const char* modulo = "ENT")
     {
         c().execute("INSERT INTO movimentacoes_estoques (id_movimentacao_estoque, operacao, data, valor, quantidade, "
                     "id_estoque, id_produto, id_departamento, transferencia, devolucao_emprestimo, modulo) VALUES (:id, "
-                    ":op, :data, :valor, :q, 1, :p, :d, :t, :e, 'ENT')",
+                    ":op, :data, :valor, :q, 1, :p, :d, :t, :e, :modulo)",
                     {{"id", ++ultimoMovimento},
                      {"op", operacao},
                      {"data", data},
@@ -82,7 +83,8 @@ protected:
                      {"p", produto},
                      {"d", departamento > 0 ? QVariant(departamento) : QVariant()},
                      {"t", transferencia},
-                     {"e", emprestimo}});
+                     {"e", emprestimo},
+                     {"modulo", modulo}});
     }
 
     void emprestimo(int id, int produto, int requisitante, const QDate& devolucao, const char* quantidade,
@@ -133,6 +135,8 @@ protected:
         movimento("SS", QDate(2024, 3, 3), "40", "1", 4, 2, "N", "S");  // a loan: an exit, not consumption
         movimento("SS", QDate(2024, 4, 4), "6", "6", 3);                // no department
         movimento("SS", QDate(2023, 6, 30), "500", "500", 5, 1);        // before the period
+        // A stock-take's shortage: goods gone, but delivered to nobody.
+        movimento("SS", QDate(2024, 6, 12), "4,5", "9", 2, 0, "N", "N", "INV");
         for (int p = 7; p <= 17; ++p)
             movimento("SS", QDate(2024, 6, 10), "1", "1", p);
 
@@ -193,7 +197,7 @@ TEST_F(VisaoGeralTest, FiguresCountWhatEachOneSaysAndLeaveTheRestOut)
     EXPECT_EQ(meses, (QStringList{"07/2023|20,00|0,00", "08/2023|0,00|0,00", "09/2023|0,00|0,00", "10/2023|0,00|0,00",
                                   "11/2023|0,00|0,00", "12/2023|0,00|0,00", "01/2024|0,00|8,00", "02/2024|0,00|0,00",
                                   "03/2024|0,00|40,00", "04/2024|0,00|6,00", "05/2024|0,00|42,00",
-                                  "06/2024|150,00|11,00"}));
+                                  "06/2024|150,00|15,50"}));
 
     QStringList emprestimos;
     for (const TEmprestimoAtrasado& e : visao_geral::EmprestimosAtrasados(c(), kHoje))
