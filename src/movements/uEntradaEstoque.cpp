@@ -210,6 +210,17 @@ bool TfEntradaEstoque::Valida()
                 return recusa(QStringLiteral("Para esse produto é obrigatório o preenchimento da validade, preencha a "
                                              "validade e tente novamente."),
                               edValidade);
+            // A lot past its validity goes in only when the user says so: Enter answers "Não".
+            const QDate validade = edValidade->date();
+            if (validade.isValid() && validade < QDate::currentDate()
+                && MensagemConfirmacao(QStringLiteral("O lote %1 está vencido desde %2, confirma a entrada do produto "
+                                                      "nesse lote ?")
+                                           .arg(edLote->text().trimmed(), validade.toString(QStringLiteral("dd/MM/yyyy"))),
+                                       QMessageBox::No)
+                       != QMessageBox::Yes) {
+                (edValidade->isReadOnly() ? static_cast<QWidget*>(edLote) : edValidade)->setFocus();
+                return false;
+            }
         }
         idProduto_ = produto->IdProduto;
 

@@ -114,6 +114,35 @@ TEST_F(TelasMovimentacaoTest, EntryOfANewLotAsksItsValidityAndPosts)
     EXPECT_TRUE(f->edValidade->isReadOnly());
 }
 
+// A lot whose validity has passed is taken in only when the user says so; Enter says "Não".
+TEST_F(TelasMovimentacaoTest, EntryOfAnExpiredLotAsksWithNoAsTheDefault)
+{
+    cad.produto(7, {}, {}, "S");
+    cad.estoqueProduto(1, 7, dec("2"), dec("1,50"));
+    const QDate ontem = QDate::currentDate().addDays(-1);
+    const QString pergunta = QStringLiteral("O lote L-VELHO está vencido desde %1, confirma a entrada do produto nesse "
+                                            "lote ?")
+                                 .arg(ontem.toString(QStringLiteral("dd/MM/yyyy")));
+    TfEntradaEstoque* f = abre(fEntradaEstoque());
+    const auto digitaEntrada = [&] {
+        preenche(f->edCodigo, "7", f->edQuantidade);
+        preenche(f->edLote, "L-VELHO", f->edQuantidade);
+        preenche(f->edValidade, ontem.toString(QStringLiteral("dd/MM/yyyy")), f->edQuantidade);
+        preenche(f->edQuantidade, "4", f->edValorUnitario);
+    };
+    digitaEntrada();
+    f->btnGravar->click();  // nobody answers: the box's default
+    EXPECT_EQ(mensagens.texts(), QStringList{pergunta});
+    EXPECT_EQ(quantidade(1, 7), QStringLiteral("2"));
+    EXPECT_EQ(QApplication::focusWidget(), f->edValidade);
+
+    mensagens.clear();
+    mensagens.answer(QMessageBox::Yes);
+    f->btnGravar->click();
+    EXPECT_EQ(mensagens.texts(), QStringList{pergunta});
+    EXPECT_EQ(quantidade(1, 7), QStringLiteral("6"));
+}
+
 TEST_F(TelasMovimentacaoTest, EntryRefusalsWriteNothing)
 {
     cad.produto(1);
