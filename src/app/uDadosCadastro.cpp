@@ -263,7 +263,7 @@ void TfDadosCadastro::AposGravar(int id)
     LimparCampos();
     if (inclusao) {
         IniciaInclusao();
-        if (QWidget* campo = CampoInicial())
+        if (QWidget* campo = CampoAposInclusao())
             campo->setFocus();
         MostraStatus(cfg_.sucessoNovo);
     } else {

@@ -103,6 +103,10 @@ protected:
     virtual void CarregaRegistro() = 0;
     // Where the focus goes when the screen opens and after a save.
     virtual QWidget* CampoInicial() const = 0;
+    // Where it goes after a new record was saved, for the next one: the first field the next
+    // record needs typed (a screen that opens on a choice kept for the next record, a place or a
+    // group, goes to the field after it).
+    virtual QWidget* CampoAposInclusao() const { return CampoInicial(); }
     // Checks what was typed before anything is written: shows the message, puts the focus back
     // and answers false to stop.
     virtual bool ValidaCampos() = 0;

@@ -93,6 +93,9 @@ void TfDadosDepartamentos::CarregaRegistro()
 
 QWidget* TfDadosDepartamentos::CampoInicial() const { return cbLocal; }
 
+// The place stays chosen: its next department is typed at once.
+QWidget* TfDadosDepartamentos::CampoAposInclusao() const { return edNome; }
+
 bool TfDadosDepartamentos::ValidaCampos()
 {
     if (!NomePreenchido(QStringLiteral("O nome do departamento não foi preenchido. Preencha o nome do departamento e "

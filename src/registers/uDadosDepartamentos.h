@@ -25,6 +25,7 @@ public:
 protected:
     void CarregaRegistro() override;
     QWidget* CampoInicial() const override;
+    QWidget* CampoAposInclusao() const override;
     bool ValidaCampos() override;
     // Writes the log line, then the department through the list.
     int Grava() override;

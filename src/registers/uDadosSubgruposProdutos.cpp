@@ -101,6 +101,9 @@ void TfDadosSubgruposProdutos::CarregaRegistro()
 
 QWidget* TfDadosSubgruposProdutos::CampoInicial() const { return cbGrupoProdutos; }
 
+// The group stays chosen: its next subgroup is typed at once.
+QWidget* TfDadosSubgruposProdutos::CampoAposInclusao() const { return edDescricao; }
+
 bool TfDadosSubgruposProdutos::ValidaCampos()
 {
     const QString descricao = edDescricao->text();

@@ -30,6 +30,7 @@ protected:
     void LimparCampos() override;
     void CarregaRegistro() override;
     QWidget* CampoInicial() const override;
+    QWidget* CampoAposInclusao() const override;
     bool ValidaCampos() override;
     // Writes the log line, then the subgroup (and the move of its products) through the list.
     int Grava() override;

@@ -151,6 +151,27 @@ TEST_F(DepartamentosTest, NameIsUniqueOnlyWithinItsPlace)
                                    "DEPARTAMENTO ALTERADO, NOME ANTIGO:VENDAS, NOME NOVO:VENDAS 2"}));
 }
 
+// After a new department is saved the place stays chosen and the cursor waits in the name: the
+// next department of that place is typed at once.
+TEST_F(DepartamentosTest, AfterSavingANewOneTheNextNameGoesToTheSamePlace)
+{
+    insereLocal(QStringLiteral("CENTRO"));
+    insereLocal(QStringLiteral("NORTE"));
+    TfManutDepartamentos* f = abreLista();
+    AoAbrir<TfDadosDepartamentos> dados([&](TfDadosDepartamentos* d) {
+        escolhe(d->cbLocal, QStringLiteral("NORTE"));
+        digita(d->edNome, QStringLiteral("VENDAS"));
+        d->btnGravar->click();
+        EXPECT_EQ(QApplication::focusWidget(), d->edNome);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("COMPRAS"));
+        d->btnGravar->click();
+        d->btnFechar->click();
+    });
+    f->btnNovo->click();
+    ASSERT_TRUE(dados.abriu());
+    EXPECT_EQ(departamentosNoBanco(), (QStringList{"COMPRAS@NORTE", "VENDAS@NORTE"}));
+}
+
 TEST_F(DepartamentosTest, WithoutAnyPlaceNothingIsSaved)
 {
     TfManutDepartamentos* f = abreLista();
