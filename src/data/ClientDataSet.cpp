@@ -707,12 +707,8 @@ void ClientDataSet::clearFields()
 void ClientDataSet::rebuildFieldLookup()
 {
     fieldLookup_.clear();
-    visibleFields_.clear();
-    for (size_t i = 0; i < fields_.size(); ++i) {
+    for (size_t i = 0; i < fields_.size(); ++i)
         fieldLookup_.insert(fields_[i].name, int(i));
-        if (fields_[i].visible)
-            visibleFields_.push_back(int(i));
-    }
 }
 
 int ClientDataSet::fieldIndex(const QString& name) const
@@ -771,11 +767,19 @@ void ClientDataSet::setAlignment(const QString& name, Qt::Alignment alignment)
     fieldsChanged();
 }
 
+int ClientDataSet::visibleFieldCount() const
+{
+    return int(std::count_if(fields_.begin(), fields_.end(), [](const Field& f) { return f.visible; }));
+}
+
 int ClientDataSet::visibleFieldIndex(int column) const
 {
-    if (column < 0 || column >= int(visibleFields_.size()))
+    if (column < 0)
         return -1;
-    return visibleFields_[size_t(column)];
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].visible && column-- == 0)
+            return int(i);
+    return -1;
 }
 
 void ClientDataSet::runCalc(QVariant* cells)

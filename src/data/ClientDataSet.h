@@ -139,8 +139,9 @@ public:
     void setVisible(const QString& field, bool visible);
     void setAlignment(const QString& field, Qt::Alignment alignment);
 
-    // The visible fields in order: what a grid shows as its columns.
-    int visibleFieldCount() const { return int(visibleFields_.size()); }
+    // The visible fields in order: what a grid shows as its columns. Read from the fields' flags
+    // each time, so a field hidden through field(name).visible counts at once.
+    int visibleFieldCount() const;
     int visibleFieldIndex(int column) const;  // -1 when out of range
 
     void setCalcHandler(CalcHandler handler) { calcHandler_ = std::move(handler); }
@@ -318,7 +319,6 @@ private:
 
     std::vector<Field> fields_;
     bool fieldsFromColumns_ = false;  // the data fields were made from the last statement's columns
-    std::vector<int> visibleFields_;
     QHash<QString, int> fieldLookup_;
     CalcHandler calcHandler_;
 

@@ -894,3 +894,25 @@ TEST_F(TelasRequisicoesTest, TabGoesThroughTheFieldsInTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+// Every grid column a user sees has the caption it was set up with: no raw field name, in
+// whatever mode the screen is opened first.
+TEST_F(TelasRequisicoesTest, TheItemGridShowsOnlyItsCaptionedColumnsFromTheFirstOpening)
+{
+    TfDadosRequisicoes* f = abreDados(QStringLiteral("Nova"));
+    QStringList titulos;
+    const QAbstractItemModel* m = f->dbgProdutosRequisicao->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!f->dbgProdutosRequisicao->isColumnHidden(c))
+            titulos << m->headerData(c, Qt::Horizontal).toString();
+    f->hide();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Cód.Produto"), QStringLiteral("Descrição do Produto"),
+                                    QStringLiteral("Unid."), QStringLiteral("Quantidade"),
+                                    QStringLiteral("Valor Unitário"), QStringLiteral("Valor Total"),
+                                    QStringLiteral("Lote"), QStringLiteral("Validade"), QStringLiteral("D.Devolução"),
+                                    QStringLiteral("Aplicação")}));
+}
+
+} // namespace
