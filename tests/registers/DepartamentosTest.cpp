@@ -162,8 +162,10 @@ TEST_F(DepartamentosTest, AfterSavingANewOneTheNextNameGoesToTheSamePlace)
         escolhe(d->cbLocal, QStringLiteral("NORTE"));
         digita(d->edNome, QStringLiteral("VENDAS"));
         d->btnGravar->click();
-        EXPECT_EQ(QApplication::focusWidget(), d->edNome);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("COMPRAS"));
+        // The screen's own focus: whether the window is the active one is the window system's.
+        QWidget* foco = d->focusWidget();
+        ASSERT_EQ(foco, d->edNome);
+        QTest::keyClicks(foco, QStringLiteral("COMPRAS"));
         d->btnGravar->click();
         d->btnFechar->click();
     });
