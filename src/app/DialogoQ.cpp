@@ -3,6 +3,8 @@
 #include "ClientDataSet.h"
 #include "TamanhoTelas.h"
 
+#include <QAbstractButton>
+#include <QKeySequence>
 #include <QLayout>
 #include <QHideEvent>
 #include <QShowEvent>
@@ -33,6 +35,19 @@ DialogoQ::DialogoQ(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     LembraTamanho(this);
+}
+
+void DialogoQ::setVisible(bool visible)
+{
+    // Alt+G saves on every screen with a "Gravar" button, as the movement screens taught: given
+    // before the button shows, so its caption underlines the letter.
+    if (visible) {
+        for (QAbstractButton* gravar : findChildren<QAbstractButton*>(QStringLiteral("btnGravar"))) {
+            if (gravar->window() == this && gravar->shortcut().isEmpty())
+                gravar->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
+        }
+    }
+    QDialog::setVisible(visible);
 }
 
 void DialogoQ::showEvent(QShowEvent* event)

@@ -36,6 +36,7 @@ protected:
     // the program hides the screen; the next showing reads them again.
     void LiberaAoFechar(qm::ClientDataSet& lista);
 
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void reject() override;

@@ -83,6 +83,22 @@ TEST_F(GruposProdutosTest, SavesUseTheRegistersTexts)
                                                      "DESCRIÇÃO:HIGIENE")}));
 }
 
+// Alt+G saves here as on the movement screens, and its letter never lands in the field being
+// typed.
+TEST_F(GruposProdutosTest, AltGSavesWithoutTypingItsLetter)
+{
+    TfManutGruposProdutos* f = abreLista();
+    AoAbrir<TfDadosGruposProdutos> dados([&](TfDadosGruposProdutos* d) {
+        digita(d->edDescricao, QStringLiteral("MATERIAL DE ESCRITORIO"));
+        altG(d, d->btnGravar);
+        EXPECT_EQ(d->lbStatus->text(), QStringLiteral("Grupo de produtos cadastrado com sucesso."));
+        d->btnFechar->click();
+    });
+    f->btnNovo->click();
+    ASSERT_TRUE(dados.abriu());
+    EXPECT_EQ(gruposNoBanco(), QStringList{QStringLiteral("MATERIAL DE ESCRITORIO")});
+}
+
 TEST_F(GruposProdutosTest, ProductsAndSubgroupsKeepTheGroup)
 {
     struct Caso {
