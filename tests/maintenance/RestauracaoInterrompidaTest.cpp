@@ -200,12 +200,7 @@ TEST_F(RestauracaoInterrompidaTest, ARestoreKilledAtAnyMomentLeavesADatabaseInPl
     QString erro;
     ASSERT_TRUE(servidor.inicia(&erro)) << erro.toStdString();
     QTemporaryDir programa;
-    {
-        QSettings ini(programa.filePath(QStringLiteral("Config.INI")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("PASTA/PATH"), QStringLiteral("127.0.0.1/%1:%2").arg(servidor.porta()).arg(db.folder()));
-        ini.setValue(QStringLiteral("BANCO/USUARIO"), QStringLiteral("SYSDBA"));
-        ini.setValue(QStringLiteral("BANCO/SENHA"), test::ServidorFirebird::senha());
-    }
+    ASSERT_TRUE(servidor.configuraEstacao(programa.path(), db.folder()));
     setProgramFolder(programa.path());
     const ConnectionParams banco{servidor.endereco(db.path()), QStringLiteral("SYSDBA"), test::ServidorFirebird::senha()};
     const auto locaisAgora = [&](const QString& comando) {

@@ -69,12 +69,7 @@ protected:
     // with the server's SYSDBA password, as an installation of several workstations has it.
     void configuraPasta()
     {
-        QSettings ini(pastaPrograma.path() + QStringLiteral("/Config.INI"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("PASTA/PATH"), servidor.endereco(db.folder()));
-        ini.setValue(QStringLiteral("BANCO/USUARIO"), QStringLiteral("SYSDBA"));
-        ini.setValue(QStringLiteral("BANCO/SENHA"), ServidorFirebird::senha());
-        ini.sync();
-        ASSERT_EQ(ini.status(), QSettings::NoError);
+        ASSERT_TRUE(servidor.configuraEstacao(pastaPrograma.path(), db.folder()));
     }
 
     ServidorFirebird servidor;

@@ -30,11 +30,7 @@ protected:
         ASSERT_TRUE(servidor.inicia(&erro)) << erro.toStdString();
         qm::createDatabase(dados.path());
         // The program's folder names the server's database, as a workstation's does.
-        QSettings ini(programa.filePath(QStringLiteral("Config.INI")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("PASTA/PATH"), QStringLiteral("127.0.0.1/%1:%2").arg(servidor.porta()).arg(dados.path()));
-        ini.setValue(QStringLiteral("BANCO/USUARIO"), QStringLiteral("SYSDBA"));
-        ini.setValue(QStringLiteral("BANCO/SENHA"), ServidorFirebird::senha());
-        ini.sync();
+        ASSERT_TRUE(servidor.configuraEstacao(programa.path(), dados.path()));
         conexao.open({servidor.endereco(dados.filePath(QStringLiteral("qm.fdb"))), QStringLiteral("SYSDBA"),
                       ServidorFirebird::senha()});
         conexao.execute(QStringLiteral("INSERT INTO estoques (id_estoque, nome) VALUES (1, 'ALMOXARIFADO')"));

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
@@ -152,6 +153,19 @@ public:
     // The server's process, for a test that stops and resumes it (SIGSTOP, SIGCONT).
     qint64 pid() const { return processo_.processId(); }
     static QString senha() { return QStringLiteral("qmteste"); }
+    // Writes the Config.INI of a workstation's program folder `pastaPrograma`: the database of
+    // the folder `pastaBanco` on this server, with this server's SYSDBA login, as an installation
+    // of several workstations has it. False when the file could not be written.
+    bool configuraEstacao(const QString& pastaPrograma, const QString& pastaBanco) const
+    {
+        QSettings ini(pastaPrograma + QStringLiteral("/Config.INI"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("PASTA/PATH"), endereco(pastaBanco));
+        ini.setValue(QStringLiteral("BANCO/USUARIO"), QStringLiteral("SYSDBA"));
+        ini.setValue(QStringLiteral("BANCO/SENHA"), senha());
+        ini.sync();
+        return ini.status() == QSettings::NoError;
+    }
+
     // The connection string of a database file on this server.
     QString endereco(const QString& arquivo) const
     {
